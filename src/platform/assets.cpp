@@ -21,6 +21,8 @@ QString assetsDir() {
     return dir;
 }
 
-QString assetPath(const QString& relative) { return assetsDir() + '/' + relative; }
+QString assetPath(const QString& relative) {
+    return assetsDir() + '/' + relative;
+}
 
 }  // namespace vexar

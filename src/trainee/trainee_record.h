@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+// moc cannot read identifiers written in Cyrillic; it needs nothing from this header.
+#ifndef Q_MOC_RUN
 namespace vexar {
 
 // The nine exercise levels, in the order the results log lists them.
@@ -24,7 +26,9 @@ inline constexpr int kMaxBudgetMinutes = 546;
 constexpr Int16 saturated(long long value) {
     return Int16(value > kInt16Max ? kInt16Max : value < kInt16Min ? kInt16Min : value);
 }
-constexpr void increment(Int16& field) { field = saturated(field + 1LL); }
+constexpr void increment(Int16& field) {
+    field = saturated(field + 1LL);
+}
 
 struct LevelStats {
     Int16 count = 0;         // correct characters, accepted words or accepted phrases
@@ -48,3 +52,4 @@ struct TraineeRecord {
 };
 
 }  // namespace vexar
+#endif  // Q_MOC_RUN

@@ -1,0 +1,18 @@
+#include "app/screen_set.h"
+
+#include "about/about_screen.h"
+#include "engine/screens.h"
+#include "results/results_screen.h"
+#include "trainee/title_screen.h"
+
+namespace vexar {
+
+void defineScreens(Screens& screens, Context& context, const QString& logPath) {
+    screens.define(ScreenId::Титул, [&context](QWidget* parent) { return new Титул(context, parent); });
+    screens.define(ScreenId::Рез,
+                   [&context, logPath](QWidget* parent) { return new Рез(context, logPath, parent); });
+    screens.define(ScreenId::Справка,
+                   [&context, logPath](QWidget* parent) { return new Справка(context, logPath, parent); });
+}
+
+}  // namespace vexar

@@ -1,0 +1,168 @@
+#include "engine/controls.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <cmath>
+
+#include "engine/colors.h"
+#include "platform/cp1251.h"
+
+namespace vexar {
+
+QFont arialFont(double points, bool bold) {
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(int(std::lround(points * 96.0 / 72.0)));
+    font.setBold(bold);
+    return font;
+}
+
+QPixmap renderSvg(const QString& svgFile, QSize size) {
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    QSvgRenderer renderer(svgFile);
+    if (renderer.isValid() && !size.isEmpty()) {
+        QPainter painter(&pixmap);
+        renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    }
+    return pixmap;
+}
+
+Button::Button(const QString& caption, std::uint32_t bgrColor, const QFont& font, QWidget* parent)
+    : QPushButton(caption, parent) {
+    setFont(font);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Button, QColor(fromBgr(bgrColor)));
+    palette.setColor(QPalette::ButtonText, Qt::black);
+    setPalette(palette);
+    setAutoDefault(false);
+}
+
+void Button::setPicture(const QString& svgFile) {
+    const int side = std::max(16, height() - 6);
+    setIcon(QIcon(renderSvg(svgFile, QSize(side, side))));
+    setIconSize(QSize(side, side));
+}
+
+Label::Label(const QString& caption, std::uint32_t textBgr, const QFont& font, QWidget* parent)
+    : QLabel(caption, parent), textBgr_(textBgr) {
+    setFont(font);
+    applyPalette();
+}
+
+void Label::setAutoSize(bool on) {
+    autoSize_ = on;
+    if (on) {
+        adjustSize();
+    }
+}
+
+void Label::setCaption(const QString& caption) {
+    setText(caption);
+    if (autoSize_) {
+        adjustSize();
+    }
+}
+
+void Label::setBackColor(std::uint32_t bgr) {
+    backBgr_ = bgr;
+    applyPalette();
+}
+
+void Label::setOpaque(bool opaque) {
+    opaque_ = opaque;
+    applyPalette();
+}
+
+void Label::mouseReleaseEvent(QMouseEvent* event) {
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        emit clicked();
+    }
+}
+
+void Label::applyPalette() {
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, QColor(fromBgr(textBgr_)));
+    palette.setColor(QPalette::Window, QColor(fromBgr(backBgr_)));
+    setPalette(palette);
+    setAutoFillBackground(opaque_);
+    update();
+}
+
+TextBox::TextBox(std::uint32_t backBgr, std::uint32_t textBgr, const QFont& font, QWidget* parent)
+    : QLineEdit(parent) {
+    setFont(font);
+    setAlignment(Qt::AlignCenter);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Base, QColor(fromBgr(backBgr)));
+    palette.setColor(QPalette::Text, QColor(fromBgr(textBgr)));
+    setPalette(palette);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    setDragEnabled(false);
+    setAcceptDrops(false);
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+}
+
+void TextBox::typeCharacter(int code) {
+    if (code == 8) {
+        backspace();
+    } else if (code >= 32 && code <= 255) {
+        insert(QString(cp1251::toUnicode(code)));
+    }
+}
+
+bool TextBox::editKey(int virtualKey, bool shift) {
+    switch (virtualKey) {
+        case 37:
+            cursorBackward(shift);
+            return true;
+        case 39:
+            cursorForward(shift);
+            return true;
+        case 36:
+            home(shift);
+            return true;
+        case 35:
+            end(shift);
+            return true;
+        case 46:
+            del();
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The middle button pastes the X selection into a line edit; a pupil's surname is typed, not pasted.
+void TextBox::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::MiddleButton) {
+        QLineEdit::mousePressEvent(event);
+    }
+}
+
+void TextBox::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::MiddleButton) {
+        QLineEdit::mouseReleaseEvent(event);
+    }
+}
+
+Picture::Picture(const QString& svgFile, QWidget* parent) : QWidget(parent), file_(svgFile) {}
+
+void Picture::setBackColor(std::uint32_t bgr) {
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, QColor(fromBgr(bgr)));
+    setPalette(palette);
+    setAutoFillBackground(true);
+}
+
+void Picture::paintEvent(QPaintEvent*) {
+    const QSize size = this->size() * devicePixelRatioF();
+    if (cache_.size() != size) {
+        cache_ = renderSvg(file_, size);
+        cache_.setDevicePixelRatio(devicePixelRatioF());
+    }
+    QPainter(this).drawPixmap(0, 0, cache_);
+}
+
+}  // namespace vexar

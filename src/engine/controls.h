@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QString>
+#include <cstdint>
+
+class QSvgRenderer;
+
+namespace vexar {
+
+// Arial at a designed point size. The size is set in pixels at 96 dpi, the scale the twips of the
+// screens are converted with, so text and frames keep their designed proportions.
+QFont arialFont(double points, bool bold);
+
+// A flat coloured push button, with an optional picture beside its caption.
+class Button : public QPushButton {
+    Q_OBJECT
+  public:
+    Button(const QString& caption, std::uint32_t bgrColor, const QFont& font, QWidget* parent);
+    void setPicture(const QString& svgFile);
+};
+
+// A label with a caption that can size itself to its text, a text colour, and a background that is
+// either transparent or opaque in a given colour.
+class Label : public QLabel {
+    Q_OBJECT
+  public:
+    Label(const QString& caption, std::uint32_t textBgr, const QFont& font, QWidget* parent);
+    void setAutoSize(bool on);
+    void setCaption(const QString& caption);
+    QString caption() const { return text(); }
+    void setBackColor(std::uint32_t bgr);
+    std::uint32_t backColor() const { return backBgr_; }
+    void setOpaque(bool opaque);
+    bool isOpaque() const { return opaque_; }
+
+  signals:
+    void clicked();
+
+  protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+  private:
+    void applyPalette();
+    bool autoSize_ = false;
+    bool opaque_ = false;
+    std::uint32_t textBgr_;
+    std::uint32_t backBgr_ = 0x00FFFFFF;
+};
+
+// A text box whose every character arrives through the program's key path: the key router inserts
+// what the screen's handlers let through. Pasting, dragging, input methods and the context menu are
+// shut off, so nothing reaches the box past those handlers.
+class TextBox : public QLineEdit {
+    Q_OBJECT
+  public:
+    TextBox(std::uint32_t backBgr, std::uint32_t textBgr, const QFont& font, QWidget* parent);
+    // A character as a Windows-1251 code: Backspace (8) erases, codes from 32 up are inserted.
+    void typeCharacter(int code);
+    // Cursor and deletion keys by virtual-key code; returns whether the key is one of them.
+    bool editKey(int virtualKey, bool shift);
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+// A picture stretched to its frame, drawn from an SVG file once per size.
+class Picture : public QWidget {
+    Q_OBJECT
+  public:
+    Picture(const QString& svgFile, QWidget* parent);
+    void setBackColor(std::uint32_t bgr);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QString file_;
+    QPixmap cache_;
+};
+
+// Renders an SVG file to a pixmap of the given size; a missing or broken file gives an empty one.
+QPixmap renderSvg(const QString& svgFile, QSize size);
+
+}  // namespace vexar

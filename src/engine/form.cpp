@@ -1,0 +1,78 @@
+#include "engine/form.h"
+
+#include <QAbstractButton>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "engine/colors.h"
+#include "engine/controls.h"
+#include "engine/placement.h"
+#include "engine/screens.h"
+
+namespace vexar {
+
+Form::Form(Context& context, QWidget* parent) : QWidget(parent), context_(context) {
+    setAttribute(Qt::WA_StyledBackground, false);
+}
+
+const ControlHandlers* Form::handlersFor(const QWidget* control) const {
+    const auto found = handlers_.constFind(control);
+    return found == handlers_.constEnd() ? nullptr : &found.value();
+}
+
+void Form::on(QWidget* control, ControlHandlers handlers) {
+    if (handlers.mouseDown) {
+        control->installEventFilter(this);
+    }
+    handlers_.insert(control, std::move(handlers));
+}
+
+bool Form::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (const ControlHandlers* handlers = handlersFor(qobject_cast<QWidget*>(watched));
+            handlers && handlers->mouseDown) {
+            // The press goes on to the control first (a button takes the focus on a press), then the
+            // handler runs and may move the focus elsewhere.
+            QMetaObject::invokeMethod(
+                this,
+                [guard = QPointer<QObject>(watched), handler = handlers->mouseDown] {
+                    if (guard) {
+                        handler();
+                    }
+                },
+                Qt::QueuedConnection);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form::setBackground(std::uint32_t bgr, const QString& svgFile) {
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, QColor(fromBgr(bgr)));
+    setPalette(palette);
+    setAutoFillBackground(true);
+    backgroundFile_ = svgFile;
+}
+
+void Form::paintEvent(QPaintEvent*) {
+    if (backgroundFile_.isEmpty()) {
+        return;
+    }
+    const QSize size = this->size() * devicePixelRatioF();
+    if (backgroundCache_.size() != size) {
+        backgroundCache_ = renderSvg(backgroundFile_, size);
+        backgroundCache_.setDevicePixelRatio(devicePixelRatioF());
+    }
+    QPainter(this).drawPixmap(0, 0, backgroundCache_);
+}
+
+QSizeF Form::displayTwips() const {
+    return screens().displayTwips();
+}
+
+void Form::fillDisplay() {
+    const QSizeF display = displayTwips();
+    setTwipsGeometry(this, 0, 0, display.width(), display.height());
+}
+
+}  // namespace vexar

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QHash>
+#include <QPixmap>
+#include <QPointer>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+
+#include "platform/platform.h"
+#include "trainee/trainee_record.h"
+
+namespace vexar {
+
+class Screens;
+
+// What every screen is given: the platform services, the one trainee record, and the other screens.
+struct Context {
+    Platform& platform;
+    TraineeRecord& record;
+    Screens& screens;
+};
+
+// Shift state handed to key handlers: 1 Shift, 2 Ctrl, 4 Alt.
+enum ShiftMask : int { kShift = 1, kCtrl = 2, kAlt = 4 };
+
+// The handlers a screen attaches to one of its controls. Key codes are Windows virtual-key codes and
+// may be set to 0 to cancel the key for the control; characters are Windows-1251 codes and may be set
+// to 0 to discard the character.
+struct ControlHandlers {
+    std::function<void(int& keyCode, int shift)> keyDown;
+    std::function<void(int& character)> keyPress;
+    std::function<void(int keyCode, int shift)> keyUp;
+    std::function<void()> mouseDown;
+};
+
+// A screen of the program: a full-window form written as a set of event handlers. The key router
+// feeds it keys, Screens feeds it load, activation and close requests.
+class Form : public QWidget {
+    Q_OBJECT
+  public:
+    Form(Context& context, QWidget* parent);
+
+    virtual void load() {}                       // the first showing
+    virtual void activate() {}                   // every time the screen comes to the front
+    virtual bool queryUnload() { return true; }  // false refuses a request to close the screen
+
+    // With key preview the form sees every key before the control that has the focus.
+    bool previewsKeys() const { return previewsKeys_; }
+    virtual void formKeyDown(int& /*keyCode*/, int /*shift*/) {}
+    virtual void formKeyUp(int /*keyCode*/, int /*shift*/) {}
+
+    const ControlHandlers* handlersFor(const QWidget* control) const;
+    // Gives the focus to the first control in the form's focus order.
+    void focusFirstControl() { focusNextChild(); }
+    QAbstractButton* defaultButton() const { return defaultButton_; }
+
+  protected:
+    void on(QWidget* control, ControlHandlers handlers);
+    void setPreviewsKeys(bool on) { previewsKeys_ = on; }
+    void setDefaultButton(QAbstractButton* button) { defaultButton_ = button; }
+    void setBackground(std::uint32_t bgr, const QString& svgFile);
+    // The display's size in twips, asked afresh at every activation.
+    QSizeF displayTwips() const;
+    // Moves the form to the top left corner and gives it the whole display.
+    void fillDisplay();
+
+    Platform& platform() const { return context_.platform; }
+    TraineeRecord& record() const { return context_.record; }
+    Screens& screens() const { return context_.screens; }
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    Context& context_;
+    QHash<const QWidget*, ControlHandlers> handlers_;
+    QPointer<QAbstractButton> defaultButton_;
+    bool previewsKeys_ = false;
+    QString backgroundFile_;
+    QPixmap backgroundCache_;
+};
+
+}  // namespace vexar

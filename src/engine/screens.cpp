@@ -1,0 +1,127 @@
+#include "engine/screens.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QScreen>
+#include <algorithm>
+
+#include "engine/form.h"
+#include "engine/placement.h"
+
+namespace vexar {
+
+Screens::Screens(QWidget* parent) : QWidget(parent) {
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setWindowTitle(QStringLiteral("Вексар"));
+}
+
+Screens::~Screens() {
+    ending_ = true;
+}
+
+void Screens::define(ScreenId id, Factory factory) {
+    factories_[id] = std::move(factory);
+}
+
+Form* Screens::find(ScreenId id) const {
+    const auto found = loaded_.find(id);
+    return found == loaded_.end() ? nullptr : found->second.data();
+}
+
+Form* Screens::active() const {
+    for (auto it = zOrder_.rbegin(); it != zOrder_.rend(); ++it) {
+        if (*it) {
+            return it->data();
+        }
+    }
+    return nullptr;
+}
+
+Form* Screens::show(ScreenId id) {
+    if (ending_) {
+        return find(id);
+    }
+    Form* form = find(id);
+    if (!form) {
+        const auto factory = factories_.find(id);
+        if (factory == factories_.end()) {
+            return nullptr;
+        }
+        form = factory->second(this);
+        loaded_[id] = form;
+        form->setGeometry(rect());
+        form->load();
+        form->show();
+    }
+    bringToFront(form);
+    return form;
+}
+
+void Screens::bringToFront(Form* form) {
+    zOrder_.erase(std::remove_if(zOrder_.begin(), zOrder_.end(),
+                                 [form](const QPointer<Form>& f) { return f.isNull() || f == form; }),
+                  zOrder_.end());
+    zOrder_.push_back(form);
+    form->raise();
+    form->activate();
+    // The screen's last focused control gets the focus back; a new screen starts at its first one.
+    if (QWidget* last = form->focusWidget(); last && last->isVisible() && last->isEnabled()) {
+        last->setFocus(Qt::ActiveWindowFocusReason);
+    } else if (!form->isAncestorOf(QApplication::focusWidget())) {
+        form->setFocus(Qt::ActiveWindowFocusReason);
+        form->focusFirstControl();
+    }
+    emit screenActivated(form);
+}
+
+void Screens::requestClose(Form* form) {
+    if (!form || ending_ || !form->queryUnload()) {
+        return;
+    }
+    for (auto it = loaded_.begin(); it != loaded_.end(); ++it) {
+        if (it->second == form) {
+            loaded_.erase(it);
+            break;
+        }
+    }
+    zOrder_.erase(std::remove(zOrder_.begin(), zOrder_.end(), QPointer<Form>(form)), zOrder_.end());
+    form->hide();
+    form->deleteLater();
+    if (Form* beneath = active()) {
+        bringToFront(beneath);
+    }
+}
+
+void Screens::endProgram() {
+    if (ending_) {
+        return;
+    }
+    ending_ = true;
+    close();
+    QApplication::quit();
+}
+
+QSizeF Screens::displayTwips() const {
+    const QScreen* display = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QSize size = display ? display->size() : this->size();
+    return {toTwips(size.width()), toTwips(size.height())};
+}
+
+void Screens::closeEvent(QCloseEvent* event) {
+    if (ending_) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    requestClose(active());
+}
+
+void Screens::resizeEvent(QResizeEvent*) {
+    for (const auto& [id, form] : loaded_) {
+        if (form) {
+            form->setGeometry(rect());
+        }
+    }
+}
+
+}  // namespace vexar

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QPointer>
+#include <QSizeF>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "trainee/trainee_record.h"
+
+namespace vexar {
+
+class Form;
+
+#ifndef Q_MOC_RUN
+enum class ScreenId { Титул, Рез, Справка, Рус1, Рус2, Рус3, Рус4, Рус5, Анг1, Анг2, Анг3, Анг4 };
+
+// Each level has its own exercise screen, named as the level is.
+constexpr ScreenId screenOf(Level level) {
+    return ScreenId(int(ScreenId::Рус1) + int(level));
+}
+#else
+enum class ScreenId;
+#endif
+
+// The program's one frameless full-screen window and the screens inside it, kept in z-order.
+// Showing a screen creates it on first use (its load), raises it over the others and runs its
+// activation; a screen closed on request is destroyed and the one beneath becomes active again.
+class Screens : public QWidget {
+    Q_OBJECT
+  public:
+    using Factory = std::function<Form*(QWidget* parent)>;
+
+    explicit Screens(QWidget* parent = nullptr);
+    ~Screens() override;
+
+    void define(ScreenId id, Factory factory);
+    Form* show(ScreenId id);
+    Form* find(ScreenId id) const;  // the screen if it is loaded, else null
+    template <class T>
+    T* find(ScreenId id) const {
+        return static_cast<T*>(find(id));
+    }
+    template <class T>
+    T* show(ScreenId id) {
+        return static_cast<T*>(show(id));
+    }
+    Form* active() const;
+
+    // A close request (Alt+F4, the window manager's close): the active screen may refuse it.
+    void requestClose(Form* form);
+    // Ends the program: every screen is closed without being asked.
+    void endProgram();
+    bool isEnding() const { return ending_; }
+
+    QSizeF displayTwips() const;
+
+  signals:
+    void screenActivated(Form* form);
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void bringToFront(Form* form);
+
+    std::map<ScreenId, Factory> factories_;
+    std::map<ScreenId, QPointer<Form>> loaded_;
+    std::vector<QPointer<Form>> zOrder_;  // bottom first
+    bool ending_ = false;
+};
+
+}  // namespace vexar

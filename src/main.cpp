@@ -1,0 +1,47 @@
+#include <QApplication>
+#include <QTimer>
+
+#include "app/screen_set.h"
+#include "engine/form.h"
+#include "engine/key_router.h"
+#include "engine/screens.h"
+#include "platform/assets.h"
+#include "platform/keyboard_grab.h"
+#include "platform/mixing_random.h"
+#include "platform/qt_printer.h"
+#include "platform/sdl_audio.h"
+#include "platform/system_clock.h"
+#include "platform/x11_pointer.h"
+#include "results/results_log.h"
+#include "trainee/trainee_record.h"
+
+using namespace vexar;
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStringLiteral("Fusion"));
+
+    const QString logPath = logPathFromArguments(QApplication::arguments());
+    SdlAudio audio(assetPath(QStringLiteral("recordings")));
+    KeyboardLayouts layouts;
+    X11Pointer pointer;
+    QtPrinter printer([logPath] { return pdfPathBeside(logPath, QDateTime::currentDateTime()); });
+    SystemClock clock;
+    MixingRandom random;
+    Platform platform{audio, audio, layouts, pointer, printer, clock, random};
+
+    TraineeRecord record;
+    Screens screens;
+    Context context{platform, record, screens};
+    KeyRouter router(screens, layouts);
+    defineScreens(screens, context, logPath);
+
+    screens.showFullScreen();
+    screens.show(ScreenId::Титул);
+    // The sound device comes up after the first frame, so the title screen never waits for it.
+    QTimer::singleShot(0, &screens, [&audio, &screens] {
+        holdKeyboard(&screens, true);
+        audio.start();
+    });
+    return QApplication::exec();
+}

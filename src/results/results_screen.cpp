@@ -1,0 +1,176 @@
+#include "results/results_screen.h"
+
+#include <QTimer>
+
+#include "engine/colors.h"
+#include "engine/placement.h"
+#include "engine/screens.h"
+#include "platform/assets.h"
+#include "platform/sound_names.h"
+#include "results/greeting.h"
+#include "results/record_format.h"
+#include "results/results_log.h"
+
+namespace vexar {
+namespace {
+
+constexpr std::uint32_t kDarkBlue = 0x00400000;
+
+struct ResultLabelFrame {
+    double left, top, width, height;
+};
+
+// Ру1 … Ру5, Ан1 … Ан4 as designed, in the order of the levels.
+constexpr std::array<ResultLabelFrame, kLevelCount> kResultLabelFrames = {{{3600, 3120, 10392, 276},
+                                                                           {3480, 3360, 10512, 276},
+                                                                           {3480, 3600, 10512, 276},
+                                                                           {3720, 3840, 10272, 276},
+                                                                           {3690, 4140, 10275, 270},
+                                                                           {3150, 4590, 10755, 270},
+                                                                           {3630, 4830, 10275, 270},
+                                                                           {3510, 5070, 10395, 270},
+                                                                           {3510, 5340, 8175, 375}}};
+
+// After a printout went to a PDF, the pupil has this long to read where it went.
+constexpr int kFarewellMilliseconds = 6000;
+
+}  // namespace
+
+Рез::Рез(Context& context, const QString& logPath, QWidget* parent)
+    : Form(context, parent), log_(std::make_unique<ResultsLog>(logPath)) {
+    setBackground(bgr::kGreen, assetPath("pictures/background_results.svg"));
+    buildControls();
+    connect(В_начало, &QPushButton::clicked, this, [this] { backToStart(); });
+    connect(Выход, &QPushButton::clicked, this, [this] { leave(); });
+    connect(Нет, &QPushButton::clicked, this, [this] {
+        platform().sounds.play(sound::kClick);
+        screens().endProgram();
+    });
+    connect(Да, &QPushButton::clicked, this, [this] {
+        platform().sounds.play(sound::kClick);
+        print();
+    });
+}
+
+Рез::~Рез() = default;
+
+void Рез::buildControls() {
+    const QFont font = arialFont(9.75, true);
+    const auto label = [&](const QString& caption, std::uint32_t textColor, double left, double top) {
+        auto* made = new Label(caption, textColor, font, this);
+        moveTwips(made, left, top);
+        return made;
+    };
+    Label1 = label(QString(), kDarkBlue, 7575, 1680);
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setAutoSize(true);
+    Label2 = label(QStringLiteral("Результаты работы"), bgr::kNavy, 5880, 2520);
+    Label2->setAlignment(Qt::AlignCenter);
+    setTwipsGeometry(Label2, 5880, 2520, 3852, 372);
+    for (Level level : kAllLevels) {
+        const ResultLabelFrame& frame = kResultLabelFrames[std::size_t(level)];
+        Label* line = label(QString(), bgr::kNavy, frame.left, frame.top);
+        setTwipsGeometry(line, frame.left, frame.top, frame.width, frame.height);
+        resultLabels_[std::size_t(level)] = line;
+    }
+    Оценка = label(QString(), bgr::kNavy, 7890, 5760);
+    Оценка->setAlignment(Qt::AlignCenter);
+    Оценка->setAutoSize(true);
+
+    Image1 = new Picture(assetPath("pictures/child_laughing.svg"), this);
+    setTwipsGeometry(Image1, 1200, 3960, 1788, 1812);
+    Image1->hide();
+    Image2 = new Picture(assetPath("pictures/child_puzzled.svg"), this);
+    setTwipsGeometry(Image2, 1080, 3600, 1908, 2160);
+    Image2->hide();
+
+    Хотите = label(QStringLiteral("Хотите напечатать результаты?"), kDarkBlue, 5640, 7080);
+    Хотите->setAlignment(Qt::AlignCenter);
+    Хотите->setBackColor(0x0080FFFF);
+    Хотите->setOpaque(true);
+    setTwipsGeometry(Хотите, 5640, 7080, 4815, 315);
+    Хотите->hide();
+    Да = new Button(QStringLiteral("Да"), 0x000080FF, font, this);
+    setTwipsGeometry(Да, 5880, 7440, 732, 492);
+    Да->hide();
+    Нет = new Button(QStringLiteral("Нет"), bgr::kYellow, font, this);
+    setTwipsGeometry(Нет, 9750, 7440, 612, 492);
+    Нет->hide();
+    В_начало = new Button(QStringLiteral("В начало"), bgr::kYellow, font, this);
+    setTwipsGeometry(В_начало, 3840, 9480, 1692, 372);
+    Выход = new Button(QStringLiteral("Выход"), 0x0000C0C0, font, this);
+    setTwipsGeometry(Выход, 11160, 9360, 1092, 372);
+    Выход->setPicture(assetPath("pictures/exit.svg"));
+
+    Сообщение = new Label(QString(), bgr::kNavy, font, this);
+    Сообщение->setAlignment(Qt::AlignCenter);
+    Сообщение->setWordWrap(true);
+    Сообщение->setBackColor(bgr::kYellow);
+    Сообщение->hide();
+}
+
+void Рез::load() {
+    fillDisplay();
+    const QSizeF display = displayTwips();
+    moveTwips(Label1, freeShareLeft(Label1, display, 0.5), twipsTop(Label1));
+    moveTwips(Label2, freeShareLeft(Label2, display, 0.5), twipsTop(Label2));
+    moveTwips(Выход, display.width() * 0.8, display.height() * 0.9);
+    moveTwips(В_начало, twipsLeft(В_начало), display.height() * 0.9);
+    moveTwips(Image1, freeShareLeft(Image1, display, 0.1), twipsTop(Image1));
+    moveTwips(Image2, freeShareLeft(Image2, display, 0.1), twipsTop(Image2));
+    place(Оценка, display, 0.5, 0.5);
+    for (Label* line : resultLabels_) {
+        moveTwips(line, display.width() * 0.23, twipsTop(line));
+    }
+    setTwipsGeometry(Сообщение, display.width() * 0.15, 7980, display.width() * 0.7, 900);
+    Label1->setCaption(greeting(record().surname));
+}
+
+void Рез::backToStart() {
+    platform().sounds.play(sound::kClick);
+    screens().show(ScreenId::Титул);
+    Оценка->setCaption(QString());
+    Image1->hide();
+    Image2->hide();
+}
+
+void Рез::leave() {
+    platform().sounds.play(sound::kClick);
+    Выход->hide();
+    В_начало->hide();
+    const QString dateTime = dateTimeItem(platform().clock.now());
+    if (!log_->append(logRecord(record(), dateTime))) {
+        tell(log_->failure(), true);
+    }
+    Хотите->show();
+    Да->show();
+    Нет->show();
+}
+
+void Рез::print() {
+    Хотите->setCaption(QStringLiteral("Вставьте в принтер лист А5 и подтвердите печать"));
+    Да->hide();
+    Нет->hide();
+    Printer& printer = platform().printer;
+    printRecord(record(), dateTimeItem(platform().clock.now()), printer);
+    const PrintOutcome outcome = printer.finish();
+    log_->close();
+    if (outcome.sentToPrinter) {
+        screens().endProgram();
+        return;
+    }
+    tell(outcome.error.isEmpty()
+             ? QStringLiteral("Принтер не найден. Результаты сохранены в файл %1").arg(outcome.where)
+             : outcome.error,
+         !outcome.error.isEmpty());
+    QTimer::singleShot(kFarewellMilliseconds, this, [this] { screens().endProgram(); });
+}
+
+void Рез::tell(const QString& message, bool isProblem) {
+    Сообщение->setBackColor(isProblem ? 0x008080FF : bgr::kYellow);
+    Сообщение->setOpaque(true);
+    Сообщение->setCaption(message);
+    Сообщение->show();
+}
+
+}  // namespace vexar

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "engine/controls.h"
+#include "engine/form.h"
+
+namespace vexar {
+
+class ResultsLog;
+
+// The results screen: greets the pupil, lists one line per level worked, shows the grade of the
+// level just finished, and leads back to the title screen or out of the program through the log and
+// the printout.
+class Рез : public Form {
+  public:
+    Рез(Context& context, const QString& logPath, QWidget* parent);
+    ~Рез() override;
+
+    void load() override;
+
+    // The result label of a level (Ру1 … Ру5, Ан1 … Ан4), written by the exercise screens.
+    Label* resultLabel(Level level) const { return resultLabels_[std::size_t(level)]; }
+
+    Label* Label1;
+    Label* Label2;
+    Label* Оценка;
+    Picture* Image1;
+    Picture* Image2;
+    Label* Хотите;
+    Button* Да;
+    Button* Нет;
+    Button* В_начало;
+    Button* Выход;
+    // Tells the pupil, in plain words, what became of the log and the printout.
+    Label* Сообщение;
+
+  private:
+    void buildControls();
+    void backToStart();
+    void leave();
+    void print();
+    void tell(const QString& message, bool isProblem);
+
+    std::array<Label*, kLevelCount> resultLabels_{};
+    std::unique_ptr<ResultsLog> log_;
+};
+
+}  // namespace vexar

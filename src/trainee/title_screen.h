@@ -1,0 +1,52 @@
+#pragma once
+
+#include <array>
+
+#include "engine/controls.h"
+#include "engine/form.h"
+
+namespace vexar {
+
+// The title screen: the pupil types a surname and minutes and picks one of the nine levels.
+class Титул : public Form {
+  public:
+    Титул(Context& context, QWidget* parent);
+
+    void activate() override;
+    // The title screen is left only through the results screen, so that every run leaves its record.
+    bool queryUnload() override { return false; }
+
+    // The Russian level 4 cannot be opened again once its time has run out.
+    void disableРусск4();
+
+    static constexpr const char* kPrompt = "Введите свою фамилию";
+    static constexpr const char* kSwitchLayout = "Переключите клавиатуру на русский шрифт!";
+
+    TextBox* Text1;
+    TextBox* Text2;
+    Label* Label1;
+    Label* Label2;
+    std::array<Button*, 5> Русск{};
+    std::array<Button*, 4> А{};
+    Label* Label3;
+    Label* Label4;
+    Label* Ур_сложР;
+    Label* Ур_слА;
+    Button* Рез_тат;
+    Label* Справ;
+    Picture* Image1;
+    Picture* Image2;
+    Picture* Picture1;
+
+  private:
+    void buildControls();
+    void connectHandlers();
+    void surnameKeyDown(int& keyCode);
+    void surnameKeyPress(int& character);
+    void minutesKeyPress(int& character);
+    void minutesChanged();
+    void openLevel(Level level, const char* alertSound);
+    void highlight(Label* label);
+};
+
+}  // namespace vexar

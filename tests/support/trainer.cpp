@@ -1,0 +1,24 @@
+#include "trainer.h"
+
+#include <QCoreApplication>
+#include <QTest>
+
+namespace vexar::test {
+
+Trainer::Trainer() : logPath(folder.filePath(QStringLiteral("vexa.txt"))) {
+    defineScreens(screens, context, logPath);
+    screens.showFullScreen();
+    screens.show(ScreenId::Титул);
+    screens.activateWindow();
+    if (!QTest::qWaitForWindowActive(&screens)) {
+        qWarning("the trainer's window did not become active");
+    }
+}
+
+void Trainer::settle() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+}  // namespace vexar::test
