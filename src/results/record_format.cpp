@@ -1,0 +1,120 @@
+#include "results/record_format.h"
+
+#include <QStringView>
+#include <array>
+
+#include "platform/cp1251.h"
+
+namespace vexar {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Where a line of one level begins and ends. The log and the paper frame the same numbers differently;
+// people read both, so each keeps its own spacing exactly.
+struct LevelFrame {
+    QStringView logPrefix;
+    QStringView logSuffix;
+    QStringView paperPrefix;
+    QStringView paperSuffix;
+    bool countsErrors;  // the symbol levels count errors, the word and phrase levels do not
+};
+
+// Indexed by Level, in the order of kAllLevels.
+constexpr std::array<LevelFrame, kLevelCount> kLevelFrames = {{
+    {u" Ру1: зн", u"зн / мин;", u" Ру1: зн", u"зн / мин;   ", true},
+    {u" Ру2: зн", u"зн / мин;", u"Ру2: зн", u"зн / мин;     ", true},
+    {u" Ру3: зн", u"зн / мин;", u"Ру3: зн", u"зн / мин;   ", true},
+    {u" Ру4: сл", u"сл / мин;   ", u"Ру4: сл", u"сл / мин;   ", false},
+    {u" Ру5: фр", u"фр / мин;   ", u"Ру5: фр", u"фр / мин;   ", false},
+    {u" Ан1: зн", u"зн / мин;", u"Ан1: зн", u"зн / мин;   ", true},
+    {u" Ан2: зн", u"зн / мин;", u"Ан2: зн", u"зн / мин; ", true},
+    {u" Ан3: зн", u"зн / мин", u"Ан3: зн", u"зн / мин", true},
+    {u" Ан4: сл", u"сл / мин;   ", u"Ан4: сл", u"сл / мин", false},
+}};
+
+constexpr QStringView kHeading = u"Результаты работы на клавиатурном тренажёре";
+
+QString levelLine(const LevelStats& stats, const LevelFrame& frame, QStringView prefix, QStringView suffix) {
+    QString line = prefix.toString() + numberItem(stats.count);
+    if (frame.countsErrors) {
+        line += u"ош"_s + numberItem(stats.errors);
+    }
+    return line + u"вр"_s + numberItem(stats.seconds) + u"сек, скор"_s + numberItem(stats.speed) +
+           suffix.toString();
+}
+
+// Calls `write` with each worked level's stats and frame, in log order; unworked levels are left out.
+template <typename Write>
+void forEachWorkedLevel(const TraineeRecord& record, Write write) {
+    for (Level level : kAllLevels) {
+        const LevelStats& stats = record[level];
+        if (stats.count > 0) {
+            write(stats, kLevelFrames[std::size_t(level)]);
+        }
+    }
+}
+
+// A long time format without its time-zone field ("t" and the longer zone forms), and without what set
+// the zone apart: the blank or comma before it, the brackets around it. Quoted literal text is kept.
+QString withoutTimeZone(const QString& format) {
+    const auto separatesZone = [](QChar ch) {
+        return ch.isSpace() || ch == u',' || ch == u'(' || ch == u'[';
+    };
+    QString kept;
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar ch = format[i];
+        if (ch == u'\'') {
+            quoted = !quoted;
+        } else if (!quoted && ch == u't') {
+            while (i + 1 < format.size() && format[i + 1] == u't') {
+                ++i;
+            }
+            if (i + 1 < format.size() && (format[i + 1] == u')' || format[i + 1] == u']')) {
+                ++i;
+            }
+            while (!kept.isEmpty() && separatesZone(kept.back())) {
+                kept.chop(1);
+            }
+            continue;
+        }
+        kept += ch;
+    }
+    return kept.trimmed();
+}
+
+}  // namespace
+
+QString numberItem(int value) {
+    const long long magnitude = value < 0 ? -static_cast<long long>(value) : value;
+    return QChar(value < 0 ? u'-' : u' ') + QString::number(magnitude) + u' ';
+}
+
+QString dateTimeItem(const QDateTime& moment, const QLocale& locale) {
+    const QString format = locale.dateFormat(QLocale::ShortFormat) + u' ' +
+                           withoutTimeZone(locale.timeFormat(QLocale::LongFormat));
+    return locale.toString(moment, format);
+}
+
+QByteArray logRecord(const TraineeRecord& record, const QString& dateTime) {
+    QString text = dateTime + record.surname + u"\r\n"_s;
+    forEachWorkedLevel(record, [&](const LevelStats& stats, const LevelFrame& frame) {
+        text += levelLine(stats, frame, frame.logPrefix, frame.logSuffix) + u"\r\n"_s;
+    });
+    return cp1251::encode(text);
+}
+
+void printRecord(const TraineeRecord& record, const QString& dateTime, Printer& printer) {
+    constexpr int kA5 = 11;
+    printer.setPaperSize(kA5);
+    printer.print(kHeading.toString(), true);
+    printer.print(dateTime, false);
+    printer.print(record.surname, false);
+    forEachWorkedLevel(record, [&](const LevelStats& stats, const LevelFrame& frame) {
+        printer.print(levelLine(stats, frame, frame.paperPrefix, frame.paperSuffix), true);
+    });
+}
+
+}  // namespace vexar
