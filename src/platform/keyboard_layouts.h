@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace vexar {
 
@@ -12,11 +13,24 @@ struct TranslatedKey {
     int character = 0;
 };
 
+// The physical key that types a character, and whether Shift has to be held for it.
+struct KeyStroke {
+    std::uint32_t scanCode = 0;
+    bool shift = false;
+};
+
+// What xcb reports for a physical key under the US keymap: Qt key, keysym and text.
+struct XcbKeyReport {
+    int qtKey = 0;
+    std::uint32_t keysym = 0;
+    QString text;
+};
+
 // The two layouts the trainer types in: "00000419" (Russian, JCUKEN) and "00000409" (English, US).
 // Activating one changes what the physical keys type in this program only; the desktop's own layout
 // is never consulted, so Russian is typed on a machine that has only a US layout configured.
 class KeyboardLayouts {
-public:
+  public:
     static constexpr const char* kRussian = "00000419";
     static constexpr const char* kEnglish = "00000409";
 
@@ -25,14 +39,27 @@ public:
     QString active() const { return active_; }
 
     // nativeScanCode is the X keycode (evdev code + 8); nativeModifiers the X state bits before the
-    // event (Shift 0x1, Lock 0x2, Control 0x4, Mod1/Alt 0x8). Caps Lock shifts letters only, and Shift
-    // with Caps Lock types small letters, as on Windows. Control or Alt held: no character.
+    // event (Shift 0x1, Lock 0x2, Control 0x4, Mod1/Alt 0x8, Mod2/Num Lock 0x10). Caps Lock shifts
+    // letters only, and Shift with Caps Lock types small letters, as on Windows. Control held gives
+    // the control codes (Ctrl+A is 1) on the keys that have one; Alt held gives no character. The
+    // numeric keypad types digits only with Num Lock on and Shift up; otherwise it is the
+    // navigation block.
     TranslatedKey translate(std::uint32_t nativeScanCode, std::uint32_t nativeModifiers) const;
 
+    // The key of the main block that types a Windows-1251 character in the active layout without
+    // Control, Alt or Caps Lock; nothing when the layout has no key for it.
+    std::optional<KeyStroke> keyFor(int character) const;
+
     // The X keycode of a Qt key on a US keyboard, for platforms that report no scan code; 0 if none.
+    // Cyrillic letter keys are found on their JCUKEN places.
     static std::uint32_t scanCodeForQtKey(int qtKey);
 
-private:
+    // The reverse of scanCodeForQtKey, with the text and keysym xcb adds to the event.
+    static XcbKeyReport usKeyReport(std::uint32_t nativeScanCode, std::uint32_t nativeModifiers);
+
+  private:
+    bool russian() const { return active_ == kRussian; }
+
     QString active_ = kRussian;
 };
 

@@ -1,0 +1,67 @@
+#include "platform/x11_pointer.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QMouseEvent>
+#include <QWidget>
+
+// Xlib last: its macros (None, Bool, KeyPress …) clash with names in Qt's headers.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+namespace vexar {
+namespace {
+
+Display* x11Display() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        return nullptr;
+    }
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->display() : nullptr;
+}
+
+void postButton(QWidget* target, QEvent::Type type, QPoint global) {
+    const QPointF local = target->mapFromGlobal(global);
+    const QPointF inWindow = target->window()->mapFromGlobal(global);
+    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+    QCoreApplication::postEvent(
+        target, new QMouseEvent(type, local, inWindow, global, Qt::LeftButton, held, Qt::NoModifier));
+}
+
+}  // namespace
+
+void X11Pointer::moveTo(int x, int y) {
+    position_ = QPoint(x, y);
+    QCursor::setPos(position_);
+}
+
+void X11Pointer::leftClick(std::int32_t, std::int32_t) {
+    Display* display = x11Display();
+    if (!display) {
+        clickInWindow();
+        return;
+    }
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XFlush(display);
+}
+
+void X11Pointer::clickInWindow() const {
+    QWidget* target = QApplication::widgetAt(position_);
+    if (!target) {
+        if (QWidget* window = QApplication::activeWindow()) {
+            const QPoint inWindow = window->mapFromGlobal(position_);
+            target = window->childAt(inWindow);
+            if (!target && window->rect().contains(inWindow)) {
+                target = window;
+            }
+        }
+    }
+    if (!target) {
+        return;
+    }
+    postButton(target, QEvent::MouseButtonPress, position_);
+    postButton(target, QEvent::MouseButtonRelease, position_);
+}
+
+}  // namespace vexar
