@@ -20,9 +20,10 @@ using namespace vexar;
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setApplicationName(QStringLiteral("vexar"));
 
     const QString logPath = logPathFromArguments(QApplication::arguments());
-    SdlAudio audio(assetPath(QStringLiteral("recordings")));
+    SdlAudio audio(assetPath(QStringLiteral("sounds")), assetPath(QStringLiteral("recordings")));
     KeyboardLayouts layouts;
     X11Pointer pointer;
     QtPrinter printer([logPath] { return pdfPathBeside(logPath, QDateTime::currentDateTime()); });

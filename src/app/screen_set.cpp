@@ -1,7 +1,9 @@
 #include "app/screen_set.h"
 
 #include "about/about_screen.h"
+#include "engine/exercise_form.h"
 #include "engine/screens.h"
+#include "exercises/level_contents.h"
 #include "results/results_screen.h"
 #include "trainee/title_screen.h"
 
@@ -13,6 +15,13 @@ void defineScreens(Screens& screens, Context& context, const QString& logPath) {
                    [&context, logPath](QWidget* parent) { return new Рез(context, logPath, parent); });
     screens.define(ScreenId::Справка,
                    [&context, logPath](QWidget* parent) { return new Справка(context, logPath, parent); });
+    for (Level level : kAllLevels) {
+        screens.define(screenOf(level), [&context, level](QWidget* parent) {
+            auto* form = new ExerciseForm(context, levelRow(level), parent);
+            form->setContent(makeLevelContent(level, *form));
+            return form;
+        });
+    }
 }
 
 }  // namespace vexar

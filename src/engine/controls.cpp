@@ -107,7 +107,7 @@ TextBox::TextBox(std::uint32_t backBgr, std::uint32_t textBgr, const QFont& font
 void TextBox::typeCharacter(int code) {
     if (code == 8) {
         backspace();
-    } else if (code >= 32 && code <= 255) {
+    } else if (code >= 32 && code <= 255 && code != 127) {
         insert(QString(cp1251::toUnicode(code)));
     }
 }

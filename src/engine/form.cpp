@@ -20,6 +20,24 @@ const ControlHandlers* Form::handlersFor(const QWidget* control) const {
     return found == handlers_.constEnd() ? nullptr : &found.value();
 }
 
+void Form::focusFirstControl() {
+    if (!focusOrder_.isEmpty() && focusOrder_.first()) {
+        focusOrder_.first()->setFocus(Qt::ActiveWindowFocusReason);
+    } else {
+        focusNextChild();
+    }
+}
+
+void Form::setFocusOrder(const QList<QWidget*>& controls) {
+    focusOrder_.clear();
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+        focusOrder_ << controls[i];
+        if (i > 0) {
+            QWidget::setTabOrder(controls[i - 1], controls[i]);
+        }
+    }
+}
+
 void Form::on(QWidget* control, ControlHandlers handlers) {
     if (handlers.mouseDown) {
         control->installEventFilter(this);

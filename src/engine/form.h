@@ -51,9 +51,15 @@ class Form : public QWidget {
     virtual void formKeyDown(int& /*keyCode*/, int /*shift*/) {}
     virtual void formKeyUp(int /*keyCode*/, int /*shift*/) {}
 
+    Platform& platform() const { return context_.platform; }
+    TraineeRecord& record() const { return context_.record; }
+    Screens& screens() const { return context_.screens; }
+
     const ControlHandlers* handlersFor(const QWidget* control) const;
     // Gives the focus to the first control in the form's focus order.
-    void focusFirstControl() { focusNextChild(); }
+    void focusFirstControl();
+    // The order in which Tab visits the controls, first to last.
+    void setFocusOrder(const QList<QWidget*>& controls);
     QAbstractButton* defaultButton() const { return defaultButton_; }
 
   protected:
@@ -66,10 +72,6 @@ class Form : public QWidget {
     // Moves the form to the top left corner and gives it the whole display.
     void fillDisplay();
 
-    Platform& platform() const { return context_.platform; }
-    TraineeRecord& record() const { return context_.record; }
-    Screens& screens() const { return context_.screens; }
-
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
@@ -78,6 +80,7 @@ class Form : public QWidget {
     QHash<const QWidget*, ControlHandlers> handlers_;
     QPointer<QAbstractButton> defaultButton_;
     bool previewsKeys_ = false;
+    QList<QPointer<QWidget>> focusOrder_;
     QString backgroundFile_;
     QPixmap backgroundCache_;
 };

@@ -5,6 +5,7 @@
 
 #include "engine/controls.h"
 #include "engine/form.h"
+#include "engine/results_board.h"
 
 namespace vexar {
 
@@ -13,7 +14,7 @@ class ResultsLog;
 // The results screen: greets the pupil, lists one line per level worked, shows the grade of the
 // level just finished, and leads back to the title screen or out of the program through the log and
 // the printout.
-class Рез : public Form {
+class Рез : public Form, public ResultsBoard {
   public:
     Рез(Context& context, const QString& logPath, QWidget* parent);
     ~Рез() override;
@@ -21,7 +22,10 @@ class Рез : public Form {
     void load() override;
 
     // The result label of a level (Ру1 … Ру5, Ан1 … Ан4), written by the exercise screens.
-    Label* resultLabel(Level level) const { return resultLabels_[std::size_t(level)]; }
+    Label* resultLabel(Level level) const override { return resultLabels_[std::size_t(level)]; }
+    Label* gradeLabel() const override { return Оценка; }
+    QWidget* goodPicture() const override { return Image1; }
+    QWidget* poorPicture() const override { return Image2; }
 
     Label* Label1;
     Label* Label2;

@@ -176,8 +176,9 @@ void Титул::activate() {
     Label1->setCaption(QString::fromUtf8(kPrompt));
 }
 
-void Титул::disableРусск4() {
-    Русск[3]->setEnabled(false);
+void Титул::disableLevel(Level level) {
+    const auto index = std::size_t(level);
+    (index < Русск.size() ? Русск[index] : А[index - Русск.size()])->setEnabled(false);
 }
 
 void Титул::surnameKeyDown(int& keyCode) {

@@ -4,11 +4,12 @@
 
 #include "engine/controls.h"
 #include "engine/form.h"
+#include "engine/results_board.h"
 
 namespace vexar {
 
 // The title screen: the pupil types a surname and minutes and picks one of the nine levels.
-class Титул : public Form {
+class Титул : public Form, public LevelMenu {
   public:
     Титул(Context& context, QWidget* parent);
 
@@ -17,7 +18,7 @@ class Титул : public Form {
     bool queryUnload() override { return false; }
 
     // The Russian level 4 cannot be opened again once its time has run out.
-    void disableРусск4();
+    void disableLevel(Level level) override;
 
     static constexpr const char* kPrompt = "Введите свою фамилию";
     static constexpr const char* kSwitchLayout = "Переключите клавиатуру на русский шрифт!";

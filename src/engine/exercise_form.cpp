@@ -1,0 +1,382 @@
+#include "engine/exercise_form.h"
+
+#include <cmath>
+
+#include "engine/colors.h"
+#include "engine/placement.h"
+#include "engine/results_board.h"
+#include "engine/screens.h"
+#include "platform/assets.h"
+#include "platform/sound_names.h"
+
+namespace vexar {
+namespace {
+
+constexpr int kTickMilliseconds = 1000;
+constexpr int kVkAlt = 18;
+constexpr int kVkCapsLock = 20;
+constexpr int kVkTab = 9;
+constexpr int kVkSpace = 32;
+constexpr double kOffDisplay = -2000;
+constexpr std::uint32_t kSalmon = 0x008080FF;
+constexpr std::uint32_t kBlue = 0x00FF0000;
+constexpr std::uint32_t kDarkBlue = 0x00C00000;
+constexpr std::uint32_t kPaleBlue = 0x00FFE0C8;
+constexpr double kFigureHeight = 240;
+// Level 1: the keyboard picture's top row lies at 36 % of the display, its space bar, 612 twips
+// high, in the fifth row 2928 twips below.
+constexpr double kKeyboardTop = 0.36;
+constexpr double kSpaceBarBottom = 2928 + 612;
+
+double coordinate(Coordinate c, double display, double own) {
+    switch (c.kind) {
+        case Coordinate::FreeShare:
+            return (display - own) * c.value;
+        case Coordinate::OfDisplay:
+            return display * c.value;
+        case Coordinate::Fixed:
+            return c.value;
+    }
+    return 0;
+}
+
+QString number(int value) {
+    return QString::number(value);
+}
+
+}  // namespace
+
+ExerciseForm::ExerciseForm(Context& context, const LevelRow& row, QWidget* parent)
+    : Form(context, parent), row_(row), guard_(*this) {
+    setBackground(kPaleBlue, assetPath(QStringLiteral("pictures/background_exercise.svg")));
+    setPreviewsKeys(row.previewsKeys);
+    buildControls();
+    connectHandlers();
+    // The tick runs from the moment the screen is loaded: it blinks the warning and tests the time
+    // limit, but counts nothing until the clock runs.
+    Timer2->setInterval(kTickMilliseconds);
+}
+
+ExerciseForm::~ExerciseForm() = default;
+
+void ExerciseForm::buildControls() {
+    const QFont bold = arialFont(9.75, true);
+    const auto figure = [&](const QString& caption, std::uint32_t color) {
+        auto* made = new Label(caption, color, bold, this);
+        made->setAutoSize(true);
+        return made;
+    };
+    const bool symbols = row_.symbolLevel;
+
+    Label1 = figure(QStringLiteral("Нажмите клавишу Caps Lock!"), kDarkBlue);
+    Label1->setOpaque(true);
+    Label1->setBackColor(bgr::kYellow);
+    Label1->hide();
+
+    Command22 = new Button(QStringLiteral("Пуск"), kSalmon, arialFont(row_.startPoints, false), this);
+    setTwipsGeometry(Command22, 6774, 1654, 1812, 492);
+    Command1 = new Button(QStringLiteral("Результат"), bgr::kYellow, bold, this);
+    setTwipsGeometry(Command1, 12409, 9000, 1572, 492);
+    Command2 = nullptr;
+    if (row_.targetWidth > 0) {
+        Command2 = new Button(QString(), row_.targetColor, arialFont(row_.targetPoints, false), this);
+        setTwipsGeometry(Command2, 6774, 5034, row_.targetWidth, row_.targetHeight);
+    }
+    Text1 = new TextBox(symbols ? 0x00FFFFFF : row_.typingColor, bgr::kBlack, arialFont(15.75, false), this);
+    setTwipsGeometry(Text1, kOffDisplay, 0, symbols ? 1200 : row_.typingWidth, 612);
+    Text1->setFrame(symbols || row_.typingBorder);
+    Text2 = nullptr;
+    Command26 = nullptr;
+    if (symbols) {
+        Text2 = new TextBox(0x00FFFFFF, bgr::kBlack, bold, this);
+        setTwipsGeometry(Text2, kOffDisplay, 600, 1200, 400);
+        Command26 = new Button(QString(), bgr::kYellow, bold, this);
+        setTwipsGeometry(Command26, kOffDisplay, 1200, 600, 400);
+    }
+
+    Label8 = figure(QString(), kBlue);
+    Label9 = figure(QString(), kBlue);
+    Label11 = figure(QStringLiteral("время, сек"), kBlue);
+    Label12 = figure(QString::fromUtf8(row_.countCaption), kBlue);
+    Label10 = symbols ? figure(QString(), bgr::kRed) : nullptr;
+    Label13 = symbols ? figure(QStringLiteral("к-во ошибок"), kBlue) : nullptr;
+    for (Label* value : {Label8, Label9, Label10}) {
+        if (value) {
+            value->setMinimumHeight(toPixels(kFigureHeight));
+        }
+    }
+
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setRange(0, 0);
+    ProgressBar1->setTextVisible(false);
+    setTwipsGeometry(ProgressBar1, 2430, 8170, 8300, 255);
+    ProgressBar1->setValue(0);
+
+    Timer1 = new Timer(this);
+    Timer2 = new Timer(this);
+    setDefaultButton(Command22);
+}
+
+void ExerciseForm::connectHandlers() {
+    connect(Command22, &QPushButton::clicked, this, [this] { start(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { end(row_.onResult, row_.resultGrades, false); });
+    Timer2->onTimer([this] { tick(); });
+    Timer1->onTimer([this] { guard_.fastTick(); });
+
+    on(Command22, {.keyDown = [this](int& keyCode, int) { startKeyDown(keyCode); },
+                   .keyUp = [this](int keyCode, int) { guard_.keyUp(keyCode, false); }});
+    on(receiver(), {.keyPress =
+                        [this](int& character) {
+                            if (content_) {
+                                content_->judge(character);
+                            }
+                        },
+                    .keyUp = [this](int keyCode, int) { guard_.keyUp(keyCode, true); }});
+    if (Command2) {
+        on(Command2, {.mouseDown = [this] { receiver()->setFocus(Qt::MouseFocusReason); }});
+    }
+}
+
+QWidget* ExerciseForm::receiver() const {
+    return row_.receiver == KeyReceiver::HiddenButton ? static_cast<QWidget*>(Command26) : Text1;
+}
+
+void ExerciseForm::formKeyUp(int, int) {
+    receiver()->setFocus(Qt::OtherFocusReason);
+}
+
+void ExerciseForm::activate() {
+    platform().layouts.activate(QString::fromLatin1(row_.layout));
+    if (row_.symbolLevel) {
+        for (QWidget* hidden :
+             {static_cast<QWidget*>(Command26), static_cast<QWidget*>(Text1), static_cast<QWidget*>(Text2)}) {
+            moveTwips(hidden, kOffDisplay, twipsTop(hidden));
+        }
+    }
+    if (content_) {
+        content_->activate();
+    }
+    if (row_.progressMaximumAt == ProgressMaximumAt::Activation) {
+        setProgressMaximum();
+    }
+    place();
+}
+
+QWidget* ExerciseForm::control(Control which) const {
+    switch (which) {
+        case Control::Label1:
+            return Label1;
+        case Control::Command22:
+            return Command22;
+        case Control::Command2:
+            return Command2;
+        case Control::Command1:
+            return Command1;
+        case Control::Text1:
+            return Text1;
+        case Control::Label11:
+            return Label11;
+        case Control::Label12:
+            return Label12;
+        case Control::Label13:
+            return Label13;
+        case Control::Label8:
+            return Label8;
+        case Control::Label9:
+            return Label9;
+        case Control::Label10:
+            return Label10;
+    }
+    return nullptr;
+}
+
+void ExerciseForm::place() {
+    fillDisplay();
+    const QSizeF display = displayTwips();
+    for (const ControlPlace& spot : row_.places) {
+        if (QWidget* widget = control(spot.control)) {
+            const QSizeF own = twipsSize(widget);
+            moveTwips(widget, coordinate(spot.left, display.width(), own.width()),
+                      coordinate(spot.top, display.height(), own.height()));
+        }
+    }
+    // The progress bar goes last, from controls already placed.
+    const ProgressPlace& bar = row_.progress;
+    const double left = bar.left == ProgressPlace::OfLabel11 ? twipsLeft(Label11) : bar.fixedLeft;
+    double top = 0;
+    switch (bar.top) {
+        case ProgressPlace::AboveLabel8:
+            top = twipsTop(Label8) + bar.topOffset;
+            break;
+        case ProgressPlace::BelowText1:
+            top = twipsTop(Text1) + twipsSize(Text1).height() + bar.topOffset;
+            break;
+        case ProgressPlace::BelowKeyboard:
+            top = display.height() * kKeyboardTop + kSpaceBarBottom + bar.topOffset;
+            break;
+    }
+    const double width = bar.width == ProgressPlace::ToCommand1 ? twipsLeft(Command1) - left : bar.fixedWidth;
+    setTwipsGeometry(ProgressBar1, left, top, std::max(width, 0.0), twipsSize(ProgressBar1).height());
+}
+
+void ExerciseForm::setProgressMaximum() {
+    // budget × 60 as a 16-bit product; budgets are kept to 546 minutes, so it always fits.
+    ProgressBar1->setMaximum(saturated(stats().budget * 60LL));
+    showProgress();
+}
+
+// The bar holds at its maximum: a tick counted after the time is up, or a maximum set below the time
+// already worked, must not push the value out of range.
+void ExerciseForm::showProgress() {
+    ProgressBar1->setValue(std::clamp(progressValue_, 0, ProgressBar1->maximum()));
+}
+
+void ExerciseForm::start() {
+    guard_.resetRecovery();
+    Timer2->setInterval(kTickMilliseconds);
+    if (content_) {
+        content_->showNext();
+    }
+    Command22->hide();
+    receiver()->setFocus(Qt::OtherFocusReason);
+    if (row_.progressMaximumAt == ProgressMaximumAt::Start) {
+        setProgressMaximum();
+    }
+}
+
+void ExerciseForm::startKeyDown(int& keyCode) {
+    const StartKeys& keys = row_.startKeys;
+    if (keyCode == kVkAlt && keys.alt != StartAlt::None) {
+        if (keys.alt != StartAlt::HideOnly) {
+            platform().sounds.play(sound::kClick);
+        }
+        Label1->hide();
+        if (keys.alt == StartAlt::ClickHideAndEmptyText) {
+            Text1->clear();
+            Text1->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    if ((keyCode == kVkSpace && keys.cancelsSpace) ||
+        ((keyCode == kVkCapsLock || keyCode == kVkTab) && keys.cancelsCapsLockAndTab)) {
+        keyCode = 0;
+    }
+}
+
+void ExerciseForm::tick() {
+    tickCounter += 1;
+    Label1->setBackColor(std::llround(tickCounter) % 2 != 0 ? bgr::kRed : bgr::kYellow);
+    LevelStats& level = stats();
+    if (clockFlag == kClockRuns) {
+        const int shown = row_.secondsShown == SecondsShown::AfterTick ? level.seconds + 1 : level.seconds;
+        Label8->setCaption(number(shown));
+        Label9->setCaption(number(level.count));
+        if (Label10) {
+            Label10->setCaption(number(level.errors));
+        }
+        increment(level.seconds);
+        level.speed = saturated(std::llround(std::floor(level.count / (level.seconds / 60.0))));
+        progressValue_ = std::min(progressValue_ + 1, kInt16Max);
+        showProgress();
+    }
+    const double minutes = level.seconds / 60.0;
+    const bool timeUp =
+        row_.timeUp == TimeUpTest::AtLeast ? minutes >= level.budget : minutes == double(level.budget);
+    if (timeUp) {
+        end(row_.onTimeUp, row_.timeUpGrades, true);
+    }
+}
+
+void ExerciseForm::end(std::span<const EndStep> steps, const Grades& grades, bool byTimeLimit) {
+    for (EndStep step : steps) {
+        switch (step) {
+            case EndStep::ShowResults:
+                board_ = dynamic_cast<ResultsBoard*>(screens().show(ScreenId::Рез));
+                break;
+            case EndStep::PlayClick:
+                platform().sounds.play(sound::kClick);
+                break;
+            case EndStep::KeysAtRest:
+                if (content_) {
+                    content_->putKeysAtRest();
+                }
+                break;
+            case EndStep::ClearFlag:
+                clockFlag = 0;
+                break;
+            case EndStep::Grade:
+            case EndStep::GradeHidingOther:
+                grade(grades, step == EndStep::GradeHidingOther);
+                break;
+            case EndStep::Line:
+                writeLine(byTimeLimit);
+                break;
+            case EndStep::StopTick:
+                Timer2->setInterval(0);
+                break;
+            case EndStep::ShowStart:
+                Command22->show();
+                break;
+            case EndStep::ShowPoorPicture:
+                if (board_) {
+                    board_->poorPicture()->show();
+                }
+                break;
+            case EndStep::EmptyTarget:
+                if (Command2) {
+                    Command2->setText(QString());
+                }
+                break;
+            case EndStep::EmptyText1:
+                Text1->clear();
+                break;
+            case EndStep::CountFinishedRun:
+                increment(stats().finishedRuns);
+                break;
+            case EndStep::DisableРусск4:
+                if (auto* menu = dynamic_cast<LevelMenu*>(screens().find(ScreenId::Титул))) {
+                    menu->disableLevel(row_.level);
+                }
+                break;
+        }
+    }
+}
+
+void ExerciseForm::grade(const Grades& grades, bool hidesOtherPicture) {
+    const LevelStats& level = stats();
+    if (!board_ || level.seconds <= 20) {
+        return;
+    }
+    if (level.speed > grades.good) {
+        board_->gradeLabel()->setCaption(QString::fromUtf8(grades.goodText));
+        board_->goodPicture()->show();
+        if (hidesOtherPicture) {
+            board_->poorPicture()->hide();
+        }
+        platform().sounds.play(sound::kGoodGrade);
+    }
+    if (level.speed <= grades.poor) {
+        board_->gradeLabel()->setCaption(QString::fromUtf8(grades.poorText));
+        board_->poorPicture()->show();
+        if (hidesOtherPicture) {
+            board_->goodPicture()->hide();
+        }
+        platform().sounds.play(sound::kPoorGrade);
+    }
+}
+
+void ExerciseForm::writeLine(bool byTimeLimit) {
+    if (!board_) {
+        return;
+    }
+    const ResultLine& line = row_.line;
+    const LevelStats& level = stats();
+    QString text = QString::fromUtf8(byTimeLimit ? line.timeUpPrefix : line.prefix) + number(level.count);
+    if (line.errorsPiece) {
+        text += QString::fromUtf8(line.errorsPiece) + number(level.errors);
+    }
+    text += QString::fromUtf8(line.secondsPiece) + number(level.seconds) +
+            QString::fromUtf8(line.speedPiece) + number(level.speed) + QString::fromUtf8(line.unit);
+    board_->resultLabel(row_.level)->setCaption(text);
+}
+
+}  // namespace vexar

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QProgressBar>
+#include <memory>
+
+#include "engine/controls.h"
+#include "engine/form.h"
+#include "engine/keyboard_guard.h"
+#include "engine/level_content.h"
+#include "engine/level_table.h"
+#include "engine/timer.h"
+
+#ifndef Q_MOC_RUN
+namespace vexar {
+
+class ResultsBoard;
+
+// The shape all nine exercise screens share, configured by the screen's row of the level table: the
+// Start button, the one-second tick with clock, speed, progress bar and time limit, the Results
+// button, the grade and the result line, and the keyboard guard around the level's content.
+class ExerciseForm : public Form {
+  public:
+    static constexpr Int16 kClockRuns = 5;
+
+    ExerciseForm(Context& context, const LevelRow& row, QWidget* parent);
+    ~ExerciseForm() override;
+
+    void setContent(std::unique_ptr<LevelContent> content) { content_ = std::move(content); }
+
+    void activate() override;
+    bool queryUnload() override { return !row_.refusesClose; }
+    void formKeyUp(int keyCode, int shift) override;
+
+    const LevelRow& row() const { return row_; }
+    LevelStats& stats() const { return record()[row_.level]; }
+    // The control that holds the focus while the pupil types: Command26 or Text1.
+    QWidget* receiver() const;
+    // The last key released on this screen, as the guard stored it.
+    int lastReleasedKey() const { return guard_.lastReleasedKey(); }
+    Int16 clockFlag = 0;  // the tick counts time only while it holds kClockRuns
+    double tickCounter = 0;
+    int progressValue() const { return progressValue_; }
+
+    Button* Command22;  // "Пуск"
+    Button* Command1;   // "Результат"
+    Button* Command2;   // the big target; none on level 1
+    Button* Command26;  // the hidden key receiver of levels 1 to 3
+    TextBox* Text1;
+    TextBox* Text2;
+    Label* Label1;  // "Нажмите клавишу Caps Lock!"
+    Label* Label8;
+    Label* Label9;
+    Label* Label10;
+    Label* Label11;
+    Label* Label12;
+    Label* Label13;
+    QProgressBar* ProgressBar1;
+    Timer* Timer1;
+    Timer* Timer2;
+
+  private:
+    void buildControls();
+    void connectHandlers();
+    void start();
+    void tick();
+    void end(std::span<const EndStep> steps, const Grades& grades, bool byTimeLimit);
+    void grade(const Grades& grades, bool hidesOtherPicture);
+    void writeLine(bool byTimeLimit);
+    void startKeyDown(int& keyCode);
+    void setProgressMaximum();
+    void showProgress();
+    void place();
+    QWidget* control(Control which) const;
+
+    const LevelRow& row_;
+    std::unique_ptr<LevelContent> content_;
+    KeyboardGuard guard_;
+    ResultsBoard* board_ = nullptr;
+    int progressValue_ = 0;
+};
+
+}  // namespace vexar
+#endif  // Q_MOC_RUN

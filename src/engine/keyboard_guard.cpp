@@ -1,0 +1,120 @@
+#include "engine/keyboard_guard.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
+
+#include "engine/exercise_form.h"
+#include "platform/sound_names.h"
+
+namespace vexar {
+namespace {
+
+constexpr int kVkCapsLock = 20;
+constexpr int kVkNumLock = 144;
+constexpr int kVkKeyRightOfFullStop = 191;
+constexpr int kRecoveryTicks = 10;
+// However the fast timer fares, a recovery never holds the screen longer than this.
+constexpr int kRecoveryLimitMilliseconds = 500;
+
+bool isWindowsKey(int keyCode) {
+    return keyCode >= 91 && keyCode <= 93;
+}
+
+// Keys that would leave or disturb a symbol exercise: Enter, Backspace, Delete and the arrows.
+bool leavesSymbolExercise(int keyCode) {
+    return keyCode == 13 || keyCode == 8 || keyCode == 46 || (keyCode >= 37 && keyCode <= 40);
+}
+
+}  // namespace
+
+KeyboardGuard::KeyboardGuard(ExerciseForm& form) : form_(form) {}
+
+void KeyboardGuard::keyUp(int keyCode, bool fromReceiver) {
+    const bool symbols = form_.row().symbolLevel;
+    if (symbols && (keyCode == kVkKeyRightOfFullStop || keyCode == kVkNumLock)) {
+        keyCode = 0;
+    }
+    lastReleasedKey_ = keyCode;
+    form_.record().lastReleasedKey = Int16(keyCode);
+    if (keyCode == kVkCapsLock) {
+        capsLock();
+    }
+    if (isWindowsKey(keyCode)) {
+        recover(fromReceiver);
+    }
+    if (symbols && leavesSymbolExercise(keyCode)) {
+        form_.platform().sounds.play(sound::kError);
+        countError();
+    }
+}
+
+// The guard does not read the real Caps Lock state: each release flips the warning.
+void KeyboardGuard::capsLock() {
+    const bool wasOdd = capsLockCount_ % 2 != 0;
+    capsLockCount_ = (capsLockCount_ + 1) % 2;
+    if (wasOdd) {
+        form_.Label1->hide();
+        form_.platform().sounds.play(sound::kClick);
+    } else {
+        form_.Label1->show();
+        form_.platform().sounds.play(sound::kError);
+        countError();
+    }
+}
+
+// A Windows key may have opened the desktop's menu over the exercise: the pointer goes to the top
+// of the screen, which the exercise covers, and clicks there until the fast timer has ticked ten
+// times. A further Windows key while this runs is not a recovery of its own.
+void KeyboardGuard::recover(bool fromReceiver) {
+    if (recovering_) {
+        return;
+    }
+    recovering_ = true;
+    Platform& platform = form_.platform();
+    const LevelRow& row = form_.row();
+    const QPoint point = fromReceiver ? row.pointerFromReceiver : row.pointerFromStart;
+    platform.pointer.moveTo(point.x(), point.y());
+    form_.Timer1->setInterval(1);
+    platform.sounds.play(sound::kError);
+    QPointer<ExerciseForm> alive(&form_);
+    // Waiting for the next event paces the clicks by the fast timer; the deadline also wakes the wait.
+    bool pastDeadline = false;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [&pastDeadline] { pastDeadline = true; });
+    deadline.start(kRecoveryLimitMilliseconds);
+    while (alive && recoveryDone_ != 1 && !pastDeadline) {
+        platform.pointer.leftClick(form_.record().clickData, form_.record().clickExtraInfo);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    if (!alive) {
+        return;
+    }
+    countError();
+    resetRecovery();
+    recovering_ = false;
+    // Where the desktop took the window away (no keyboard grab), it is taken back.
+    form_.window()->raise();
+    form_.window()->activateWindow();
+}
+
+void KeyboardGuard::fastTick() {
+    if (++recoveryCount_ >= kRecoveryTicks) {
+        recoveryDone_ = 1;
+    }
+}
+
+void KeyboardGuard::resetRecovery() {
+    recoveryCount_ = 0;
+    recoveryDone_ = 0;
+    form_.Timer1->setInterval(0);
+}
+
+void KeyboardGuard::countError() {
+    if (form_.row().symbolLevel) {
+        increment(form_.stats().errors);
+    }
+}
+
+}  // namespace vexar

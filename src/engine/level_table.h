@@ -1,0 +1,142 @@
+#pragma once
+
+#include <QPoint>
+#include <cstdint>
+#include <span>
+
+#include "trainee/trainee_record.h"
+
+#ifndef Q_MOC_RUN
+namespace vexar {
+
+// One step of the sequence that ends an exercise.
+enum class EndStep {
+    ShowResults,       // show the results screen over the exercise
+    PlayClick,         // "click2"
+    KeysAtRest,        // level 1: every key of the keyboard picture back to its resting colour
+    ClearFlag,         // the clock-running flag to 0
+    Grade,             // the grading with the level's thresholds
+    GradeHidingOther,  // the same, and the picture of the other grade is hidden
+    Line,              // the level's result line onto the results screen
+    StopTick,          // Timer2's interval to 0
+    ShowStart,         // Command22 visible again
+    ShowPoorPicture,   // the poor-grade picture visible, whatever the grade
+    EmptyTarget,       // Command2's caption empty
+    EmptyText1,        // the typing box emptied
+    CountFinishedRun,  // finishedRuns + 1
+    DisableРусск4,     // the title screen's Русск4 disabled for the rest of the run
+};
+
+enum class KeyReceiver { HiddenButton, TypingBox };  // Command26, or Text1
+enum class TimeUpTest { AtLeast, Exactly };          // seconds ÷ 60 ≥ budget, or = budget
+enum class SecondsShown { AfterTick, BeforeTick };   // Label8 shows seconds + 1, or seconds
+enum class ProgressMaximumAt { Activation, Start };
+enum class StartAlt { None, ClickAndHide, HideOnly, ClickHideAndEmptyText };
+
+struct Grades {
+    int good;  // good when speed > good
+    int poor;  // poor when speed ≤ poor
+    const char* goodText;
+    const char* poorText;
+};
+
+// The Start button's own keys: what Alt does and which keys are cancelled for the button.
+struct StartKeys {
+    StartAlt alt;
+    bool cancelsSpace;
+    bool cancelsCapsLockAndTab;
+};
+
+// The result line: prefix, n, [errors piece, e], seconds piece, s, speed piece, v, unit.
+struct ResultLine {
+    const char* prefix;
+    const char* timeUpPrefix;
+    const char* errorsPiece;  // null on the word and phrase levels
+    const char* secondsPiece;
+    const char* speedPiece;
+    const char* unit;
+};
+
+// Where a control goes at activation, in twips of a display W × H.
+struct Coordinate {
+    enum Kind { FreeShare, OfDisplay, Fixed } kind;
+    double value;  // the fraction f or g, or the fixed twips
+};
+constexpr Coordinate share(double f) {
+    return {Coordinate::FreeShare, f};
+}
+constexpr Coordinate ofDisplay(double f) {
+    return {Coordinate::OfDisplay, f};
+}
+constexpr Coordinate fixed(double twips) {
+    return {Coordinate::Fixed, twips};
+}
+
+enum class Control {
+    Label1,
+    Command22,
+    Command2,
+    Command1,
+    Text1,
+    Label11,
+    Label12,
+    Label13,
+    Label8,
+    Label9,
+    Label10
+};
+
+struct ControlPlace {
+    Control control;
+    Coordinate left;
+    Coordinate top;
+};
+
+// How the progress bar is placed last, from controls already placed.
+struct ProgressPlace {
+    enum Left { OfLabel11, FixedLeft } left;
+    double fixedLeft;
+    enum Top { AboveLabel8, BelowText1, BelowKeyboard } top;
+    double topOffset;  // −400 above Label8, the gap below Text1 or below the keyboard picture
+    enum Width { ToCommand1, FixedWidth } width;
+    double fixedWidth;
+};
+
+// Every way in which the nine exercise screens differ, one row per screen.
+struct LevelRow {
+    Level level;
+    const char* layout;
+    bool symbolLevel;  // levels 1 to 3: errors counted, guard steps 1 and 5
+    KeyReceiver receiver;
+    SecondsShown secondsShown;
+    TimeUpTest timeUp;
+    ProgressMaximumAt progressMaximumAt;
+    std::span<const EndStep> onResult;
+    std::span<const EndStep> onTimeUp;
+    Grades resultGrades;
+    Grades timeUpGrades;
+    ResultLine line;
+    StartKeys startKeys;
+    bool refusesClose;
+    bool previewsKeys;
+    QPoint pointerFromReceiver;  // where the Windows-key recovery clicks, in screen pixels
+    QPoint pointerFromStart;
+    const char* countCaption;  // Label12
+    // Command2, the big target (none on level 1): size in twips, colour, font size in points.
+    double targetWidth, targetHeight;
+    std::uint32_t targetColor;
+    double targetPoints;
+    double startPoints;  // Command22's font
+    // Text1, the typing box of levels 4 and 5: width in twips, background, border.
+    double typingWidth;
+    std::uint32_t typingColor;
+    bool typingBorder;
+    std::span<const ControlPlace> places;
+    double label1FirstTop;  // H × this before the table places it (level 2 and 3 screens)
+    ProgressPlace progress;
+};
+
+const LevelRow& levelRow(Level level);
+
+}  // namespace vexar
+#endif  // Q_MOC_RUN

@@ -1,0 +1,107 @@
+#include "exercises/centre_symbol.h"
+
+#include <cmath>
+
+#include "engine/exercise_form.h"
+#include "platform/cp1251.h"
+#include "platform/sound_names.h"
+
+namespace vexar {
+namespace symbols {
+namespace {
+
+// The five marks both sets share: double quote, comma, full stop, colon, semicolon.
+bool isMark(int code) {
+    return code == 34 || code == 44 || code == 46 || code == 58 || code == 59;
+}
+bool isDigitKey(int keyCode) {
+    return keyCode >= 48 && keyCode <= 57;
+}
+
+}  // namespace
+
+bool isRussianTarget(int code) {
+    return isMark(code) || (code >= 224 && code <= 255);
+}
+bool isEnglishTarget(int code) {
+    return isMark(code) || (code >= 97 && code <= 122);
+}
+
+bool cancelsNextRussian(int lastReleasedKey) {
+    return isDigitKey(lastReleasedKey);
+}
+bool cancelsNextEnglish(int lastReleasedKey) {
+    return isDigitKey(lastReleasedKey) || lastReleasedKey == 187 || lastReleasedKey == 189 ||
+           lastReleasedKey == 220;
+}
+
+int russianCandidate(double r) {
+    return int(std::floor(r * 223 + 33));
+}
+int englishCandidate(double r) {
+    return int(std::floor(r * 89)) + 34;
+}
+
+}  // namespace symbols
+
+namespace {
+
+// A generator that never leaves the rejected values would hold the screen for ever; after this many
+// draws the next symbol of the set is taken instead.
+constexpr int kMaxDraws = 100000;
+
+}  // namespace
+
+CentreSymbol::CentreSymbol(ExerciseForm& form)
+    : form_(form), russian_(form.row().layout == std::string_view(KeyboardLayouts::kRussian)) {
+    if (russian_) {
+        form.setFocusOrder(
+            {form.Command1, form.Command22, form.Command2, form.Text1, form.Command26, form.Text2});
+    } else {
+        form.setFocusOrder(
+            {form.Command22, form.Command1, form.Command2, form.Text2, form.Command26, form.Text1});
+    }
+}
+
+int CentreSymbol::draw() const {
+    const auto inSet = russian_ ? symbols::isRussianTarget : symbols::isEnglishTarget;
+    Random& random = form_.platform().random;
+    random.seed(form_.platform().clock.secondsSinceMidnight());
+    for (int attempt = 0; attempt < kMaxDraws; ++attempt) {
+        const double r = random.next();
+        const int candidate = russian_ ? symbols::russianCandidate(r) : symbols::englishCandidate(r);
+        if (candidate != previous_ && inSet(candidate)) {
+            return candidate;
+        }
+    }
+    for (int code = previous_ + 1;; code = (code + 1) % 256) {
+        if (inSet(code)) {
+            return code;
+        }
+    }
+}
+
+void CentreSymbol::showNext() {
+    target_ = draw();
+    previous_ = target_;
+    form_.Command2->setText(QString(cp1251::toUnicode(target_)));
+}
+
+void CentreSymbol::judge(int& character) {
+    const int released = form_.lastReleasedKey();
+    if (russian_ ? symbols::cancelsNextRussian(released) : symbols::cancelsNextEnglish(released)) {
+        character = 0;
+    }
+    form_.clockFlag = ExerciseForm::kClockRuns;
+    LevelStats& stats = form_.stats();
+    if (character == target_) {
+        increment(stats.count);
+        // Pressing Start again from code brings the next symbol and keeps the tick going.
+        form_.Command22->click();
+    } else {
+        form_.platform().sounds.play(sound::kError);
+        increment(stats.errors);
+    }
+}
+
+}  // namespace vexar

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/level_content.h"
+#include "trainee/trainee_record.h"
+
+#ifndef Q_MOC_RUN
+namespace vexar {
+
+class ExerciseForm;
+
+// Level 2: one random symbol at a time in the centre of the screen. A correct character brings the
+// next symbol at once; a wrong one sounds an error and is counted.
+class CentreSymbol : public LevelContent {
+  public:
+    explicit CentreSymbol(ExerciseForm& form);
+
+    void showNext() override;
+    void judge(int& character) override;
+
+    int target() const { return target_; }
+
+  private:
+    int draw() const;
+
+    ExerciseForm& form_;
+    bool russian_;
+    int target_ = 0;
+    int previous_ = 0;  // survives from one run to the next: no run starts with the symbol last shown
+};
+
+// The symbols of the two symbol levels and how they are drawn.
+namespace symbols {
+bool isRussianTarget(int code);
+bool isEnglishTarget(int code);
+// After one of these keys was let go, the next character is not judged as typed.
+bool cancelsNextRussian(int lastReleasedKey);
+bool cancelsNextEnglish(int lastReleasedKey);
+int russianCandidate(double r);
+int englishCandidate(double r);
+}  // namespace symbols
+
+}  // namespace vexar
+#endif  // Q_MOC_RUN
