@@ -37,7 +37,7 @@ int main(int argc, char* argv[]) {
     KeyRouter router(screens, layouts);
     defineScreens(screens, context, logPath);
 
-    screens.showFullScreen();
+    screens.showOnWholeDisplay();
     screens.show(ScreenId::Титул);
     // The sound device comes up after the first frame, so the title screen never waits for it.
     QTimer::singleShot(0, &screens, [&audio, &screens] {

@@ -63,8 +63,13 @@ KeyRouter::Key KeyRouter::translate(const QKeyEvent& event) const {
     return {key.virtualKey, key.character, shift};
 }
 
+// The control a key is for: the one it was delivered to, or, while the window holds the keyboard
+// grab and so receives every key itself, the one that has the focus.
 QWidget* KeyRouter::controlOf(Form* form, QObject* watched) const {
     auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || !form->isAncestorOf(widget)) {
+        widget = QApplication::focusWidget();
+    }
     return widget && form->isAncestorOf(widget) ? widget : nullptr;
 }
 

@@ -19,6 +19,14 @@ Screens::~Screens() {
     ending_ = true;
 }
 
+void Screens::showOnWholeDisplay() {
+    if (const QScreen* display = QGuiApplication::primaryScreen()) {
+        setGeometry(display->geometry());
+    }
+    showFullScreen();
+    activateWindow();
+}
+
 void Screens::define(ScreenId id, Factory factory) {
     factories_[id] = std::move(factory);
 }

@@ -35,6 +35,8 @@ class Screens : public QWidget {
     explicit Screens(QWidget* parent = nullptr);
     ~Screens() override;
 
+    // Shows the window over the whole display, also where no window manager makes it full-screen.
+    void showOnWholeDisplay();
     void define(ScreenId id, Factory factory);
     Form* show(ScreenId id);
     Form* find(ScreenId id) const;  // the screen if it is loaded, else null

@@ -7,7 +7,7 @@ namespace vexar::test {
 
 Trainer::Trainer() : logPath(folder.filePath(QStringLiteral("vexa.txt"))) {
     defineScreens(screens, context, logPath);
-    screens.showFullScreen();
+    screens.showOnWholeDisplay();
     screens.show(ScreenId::Титул);
     screens.activateWindow();
     if (!QTest::qWaitForWindowActive(&screens)) {
