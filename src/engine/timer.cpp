@@ -11,6 +11,12 @@ Timer::Timer(QObject* parent) : QObject(parent) {
     });
 }
 
+void Timer::elapse() {
+    if (timer_.isActive() && handler_) {
+        handler_();
+    }
+}
+
 void Timer::setInterval(int milliseconds) {
     if (milliseconds == interval_ && timer_.isActive() == (milliseconds > 0)) {
         return;

@@ -16,6 +16,9 @@ class Timer : public QObject {
     void setInterval(int milliseconds);
     int interval() const { return interval_; }
     void onTimer(std::function<void()> handler) { handler_ = std::move(handler); }
+    // Delivers one period at once if the timer runs, as if it had just elapsed: tests step the clock.
+    void elapse();
+    int remainingTime() const { return timer_.remainingTime(); }
 
   private:
     QTimer timer_;
