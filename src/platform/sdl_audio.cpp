@@ -1,0 +1,162 @@
+#include "platform/sdl_audio.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include <utility>
+
+namespace vexar {
+
+namespace {
+
+struct CueFile {
+    const char* name;  // as the screens ask for it
+    const char* file;  // in the cues folder
+};
+
+constexpr CueFile cueFiles[] = {
+    {"click2", "click.wav"},
+    {"error", "error.wav"},
+    {"SUCCESS", "good-grade.wav"},
+    {"FANFAR08", "poor-grade.wav"},
+    {"J0074827", "start-up.wav"},
+    {"Windows XP", "alert.wav"},
+    {"Windows XP - стандартный звук", "alert-standard.wav"},
+};
+
+const QString playVerb = QStringLiteral("Play");
+
+QString commandFailed(const QString& command, const QString& reason) {
+    return QStringLiteral("Не удалось выполнить команду «%1»: %2.").arg(command, reason);
+}
+
+}  // namespace
+
+struct SdlAudio::OpenedDevice {
+    std::unique_ptr<SdlMixerDevice> device;  // null when there is none
+    SoundsByName cues;
+};
+
+SdlAudio::SdlAudio(QString cuesDir, QString recordingsDir, ErrorReporter reportError)
+    : cuesDir_(std::move(cuesDir)),
+      recordingsDir_(std::move(recordingsDir)),
+      reportError_(std::move(reportError)) {}
+
+SdlAudio::~SdlAudio() {
+    if (opener_.joinable()) {
+        opener_.join();
+    }
+}
+
+void SdlAudio::start() {
+    if (state_ != DeviceState::notStarted) {
+        return;
+    }
+    state_ = DeviceState::opening;
+    // Connecting to the sound server can take long or never succeed; the UI does not wait for it.
+    opener_ = std::thread([this] {
+        auto opened = std::make_shared<OpenedDevice>();
+        opened->device = SdlMixerDevice::open();
+        if (opened->device) {
+            for (const CueFile& cue : cueFiles) {
+                if (DecodedSound sound = opened->device->decode(QDir(cuesDir_).filePath(cue.file))) {
+                    opened->cues.emplace(QString::fromUtf8(cue.name), std::move(sound));
+                }
+            }
+        }
+        QMetaObject::invokeMethod(
+            &uiThread_, [this, opened] { takeOpenedDevice(opened); }, Qt::QueuedConnection);
+    });
+}
+
+void SdlAudio::takeOpenedDevice(const std::shared_ptr<OpenedDevice>& opened) {
+    opener_.join();
+    if (!opened->device) {
+        state_ = DeviceState::unavailable;
+        return;
+    }
+    device_ = std::move(opened->device);
+    cues_ = std::move(opened->cues);
+    state_ = DeviceState::ready;
+    if (!waitingCue_.isEmpty()) {
+        play(std::exchange(waitingCue_, {}));
+    }
+    if (!waitingPath_.isEmpty()) {
+        playRecording(std::exchange(waitingCommand_, {}), std::exchange(waitingPath_, {}));
+    }
+}
+
+void SdlAudio::play(const QString& name) {
+    switch (state_) {
+        case DeviceState::notStarted:
+        case DeviceState::opening:
+            waitingCue_ = name;
+            break;
+        case DeviceState::ready:
+            if (const auto cue = cues_.find(name); cue != cues_.end()) {
+                device_->play(SdlMixerDevice::Channel::cues, *cue->second);
+            }
+            break;
+        case DeviceState::unavailable:
+            break;
+    }
+}
+
+void SdlAudio::execute(const QString& command) {
+    const QString trimmed = command.trimmed();
+    if (trimmed.isEmpty()) {
+        reportError_(QStringLiteral("Не удалось выполнить команду: она пуста."));
+        return;
+    }
+    const QString verb = trimmed.section(' ', 0, 0, QString::SectionSkipEmpty);
+    if (verb.compare(playVerb, Qt::CaseInsensitive) != 0) {
+        reportError_(commandFailed(
+            command, QStringLiteral("неизвестное действие «%1», понятно только %2").arg(verb, playVerb)));
+        return;
+    }
+    const QString fileName = trimmed.mid(verb.size()).trimmed();
+    if (fileName.isEmpty()) {
+        reportError_(commandFailed(command, QStringLiteral("не указан файл")));
+        return;
+    }
+    const QString path = QDir(recordingsDir_).filePath(fileName);
+    if (!QFileInfo(path).isFile()) {
+        reportError_(
+            commandFailed(command, QStringLiteral("нет файла %1").arg(QDir::toNativeSeparators(path))));
+        return;
+    }
+    switch (state_) {
+        case DeviceState::notStarted:
+        case DeviceState::opening:
+            waitingCommand_ = command;
+            waitingPath_ = path;
+            break;
+        case DeviceState::ready:
+            playRecording(command, path);
+            break;
+        case DeviceState::unavailable:
+            break;
+    }
+}
+
+void SdlAudio::playRecording(const QString& command, const QString& path) {
+    auto recording = recordings_.find(path);
+    if (recording == recordings_.end()) {
+        DecodedSound sound = device_->decode(path);
+        if (!sound) {
+            reportError_(commandFailed(
+                command,
+                QStringLiteral("файл %1 не удаётся прочитать как звук").arg(QDir::toNativeSeparators(path))));
+            return;
+        }
+        recording = recordings_.emplace(path, std::move(sound)).first;
+    }
+    device_->play(SdlMixerDevice::Channel::recordings, *recording->second);
+}
+
+void SdlAudio::showErrorBox(const QString& message) {
+    QMessageBox::warning(nullptr, QStringLiteral("Вексар"), message);
+}
+
+}  // namespace vexar

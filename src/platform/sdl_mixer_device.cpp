@@ -1,0 +1,81 @@
+#include "platform/sdl_mixer_device.h"
+
+#include <QFile>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace vexar {
+
+namespace {
+
+// All our sounds are mono speech and short synthesised cues, so a mono 22050 Hz device carries them
+// unchanged and keeps decoded recordings small. 512 frames of buffer is about 23 ms of delay.
+constexpr int sampleRate = 22050;
+constexpr int outputChannels = 1;
+constexpr int bufferFrames = 512;
+constexpr int channelCount = 2;
+
+// Below this level (about -42 dB) the start of a sound is taken as silence: encoders and speech
+// synthesis put tens of milliseconds of it before the first sound, which would delay every cue.
+constexpr int silenceLevel = 256;
+
+void cutLeadingSilence(Mix_Chunk& sound) {
+    int channels = 0;
+    Mix_QuerySpec(nullptr, nullptr, &channels);
+    const auto* samples = reinterpret_cast<const Sint16*>(sound.abuf);
+    const Uint32 sampleCount = sound.alen / sizeof(Sint16);
+    Uint32 first = 0;
+    while (first < sampleCount && std::abs(samples[first]) < silenceLevel) {
+        ++first;
+    }
+    first -= first % channels;  // keep whole frames so the channels do not swap
+    const Uint32 cutBytes = first * sizeof(Sint16);
+    std::memmove(sound.abuf, sound.abuf + cutBytes, sound.alen - cutBytes);
+    sound.alen -= cutBytes;
+}
+
+}  // namespace
+
+void FreeChunk::operator()(Mix_Chunk* chunk) const {
+    Mix_FreeChunk(chunk);
+}
+
+std::unique_ptr<SdlMixerDevice> SdlMixerDevice::open() {
+    // Qt handles the signals; the device shows up in the sound server under the program's name.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Вексар");
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        return nullptr;
+    }
+    if (Mix_OpenAudio(sampleRate, AUDIO_S16SYS, outputChannels, bufferFrames) != 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    Mix_Init(MIX_INIT_MP3);  // loads the MP3 decoder now rather than on the first recording
+    Mix_AllocateChannels(channelCount);
+    return std::unique_ptr<SdlMixerDevice>(new SdlMixerDevice);
+}
+
+SdlMixerDevice::~SdlMixerDevice() {
+    Mix_HaltChannel(-1);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+DecodedSound SdlMixerDevice::decode(const QString& path) const {
+    DecodedSound sound(Mix_LoadWAV(QFile::encodeName(path).constData()));
+    if (sound) {
+        cutLeadingSilence(*sound);
+    }
+    return sound;
+}
+
+void SdlMixerDevice::play(Channel channel, Mix_Chunk& sound) {
+    Mix_PlayChannel(static_cast<int>(channel), &sound, 0);
+}
+
+}  // namespace vexar

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+struct Mix_Chunk;
+
+namespace vexar {
+
+// Sound decoded into the device's own sample format, ready to be mixed without further work.
+struct FreeChunk {
+    void operator()(Mix_Chunk* chunk) const;
+};
+using DecodedSound = std::unique_ptr<Mix_Chunk, FreeChunk>;
+
+// The sound device opened through SDL2_mixer with one mixing channel per kind of sound. Opening may
+// take a while (it connects to the sound server), so it is meant to be done off the UI thread; after
+// that every call is quick: playing only hands PCM that is already in memory to the mixer.
+class SdlMixerDevice {
+  public:
+    enum class Channel { cues, recordings };
+
+    // nullptr when there is no usable sound device.
+    static std::unique_ptr<SdlMixerDevice> open();
+    ~SdlMixerDevice();
+
+    SdlMixerDevice(const SdlMixerDevice&) = delete;
+    SdlMixerDevice& operator=(const SdlMixerDevice&) = delete;
+
+    // The whole file decoded (WAV or MP3) with its leading silence cut off; nullptr if it cannot be read.
+    DecodedSound decode(const QString& path) const;
+
+    // Starts the sound on the channel at once, cutting off whatever the channel was playing.
+    void play(Channel channel, Mix_Chunk& sound);
+
+  private:
+    SdlMixerDevice() = default;
+};
+
+}  // namespace vexar

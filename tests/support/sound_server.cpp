@@ -1,0 +1,101 @@
+#include "sound_server.h"
+
+#include <QStandardPaths>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace vexar::test {
+
+namespace {
+
+const QString serverScript = QStringLiteral(VEXAR_ASSETS_DIR "/../tools/test_audio_server.sh");
+
+// The sink plays 16-bit mono at this rate, and the listener records it unchanged.
+constexpr int sampleRate = 22050;
+constexpr int audibleLevel = 300;  // about -40 dB
+constexpr double longestPauseInsideASound = 0.03;
+
+bool runServerScript(const QString& command, const QString& runtimeDir, QByteArray* output = nullptr) {
+    QProcess script;
+    script.start(QStringLiteral("bash"), {serverScript, command, runtimeDir});
+    const bool finished = script.waitForFinished(15000);
+    if (output) {
+        *output = script.readAllStandardOutput();
+    }
+    return finished && script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0;
+}
+
+}  // namespace
+
+bool SoundServer::installed() {
+    return !QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty();
+}
+
+SoundServer::SoundServer() {
+    QByteArray output;
+    if (runServerScript(QStringLiteral("start"), runtimeDir_.path(), &output)) {
+        address_ = output.trimmed().mid(qstrlen("PULSE_SERVER="));
+    }
+}
+
+SoundServer::~SoundServer() {
+    runServerScript(QStringLiteral("stop"), runtimeDir_.path());
+}
+
+SinkListener::SinkListener(const SoundServer& server) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PULSE_SERVER"), QString::fromUtf8(server.address()));
+    recorder_.setProcessEnvironment(environment);
+    recorder_.start(QStringLiteral("parec"),
+                    {QStringLiteral("--device=vexar_test.monitor"), QStringLiteral("--format=s16le"),
+                     QStringLiteral("--rate=%1").arg(sampleRate), QStringLiteral("--channels=1"),
+                     QStringLiteral("--latency-msec=10"), QStringLiteral("--raw")});
+}
+
+SinkListener::~SinkListener() {
+    recorder_.kill();
+    recorder_.waitForFinished();
+}
+
+bool SinkListener::waitUntilListening() {
+    if (!recorder_.waitForStarted() || !recorder_.waitForReadyRead(5000)) {
+        return false;
+    }
+    // What arrived before this moment belongs to no test's sound.
+    recorder_.readAllStandardOutput();
+    return true;
+}
+
+std::vector<Burst> SinkListener::bursts() {
+    samples_ += recorder_.readAllStandardOutput();
+    const auto count = static_cast<std::size_t>(samples_.size()) / sizeof(std::int16_t);
+    const auto maxPause = static_cast<std::size_t>(longestPauseInsideASound * sampleRate);
+    std::vector<Burst> found;
+    std::size_t first = 0;
+    std::size_t last = 0;
+    bool inside = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::int16_t sample;
+        std::memcpy(&sample, samples_.constData() + i * sizeof sample, sizeof sample);
+        if (std::abs(sample) < audibleLevel) {
+            continue;
+        }
+        if (inside && i - last > maxPause) {
+            found.push_back({double(first) / sampleRate, double(last + 1 - first) / sampleRate});
+            inside = false;
+        }
+        if (!inside) {
+            first = i;
+            inside = true;
+        }
+        last = i;
+    }
+    if (inside) {
+        found.push_back({double(first) / sampleRate, double(last + 1 - first) / sampleRate});
+    }
+    return found;
+}
+
+}  // namespace vexar::test

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <vector>
+
+namespace vexar::test {
+
+// A private sound server with one silent sink (tools/test_audio_server.sh), so that tests can play
+// real sound on a machine without speakers and hear it again from the sink's monitor.
+class SoundServer {
+  public:
+    static bool installed();  // whether the sound server program is on this machine
+
+    SoundServer();  // starts it; address() is empty if it did not come up
+    ~SoundServer();
+
+    QByteArray address() const { return address_; }  // a value for PULSE_SERVER
+
+  private:
+    QTemporaryDir runtimeDir_;
+    QByteArray address_;
+};
+
+// One stretch of sound heard at the sink, in seconds from the start of listening.
+struct Burst {
+    double start;
+    double length;
+};
+
+// Records everything the server's sink plays from the moment it is made.
+class SinkListener {
+  public:
+    explicit SinkListener(const SoundServer& server);
+    ~SinkListener();
+
+    bool waitUntilListening();  // true once the recording has begun to arrive
+    // The sounds heard so far; pauses shorter than 30 ms do not split a sound.
+    std::vector<Burst> bursts();
+
+  private:
+    QProcess recorder_;
+    QByteArray samples_;
+};
+
+}  // namespace vexar::test
