@@ -1,0 +1,262 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+#include <memory>
+
+#include "platform/cp1251.h"
+#include "platform/sound_names.h"
+#include "results/record_format.h"
+#include "results/results_screen.h"
+#include "trainee/title_screen.h"
+#include "trainer.h"
+
+using namespace vexar;
+using namespace vexar::test;
+
+// The results screen as a pupil reaches it from the title screen: the greeting, the way back, and
+// the way out through the results log and the printout.
+class TestResultsScreen : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Trainer> trainer_;
+    Титул* title_ = nullptr;
+
+    QStringList& played() { return trainer_->fake.sounds.played; }
+
+    void typeSurname(const QString& surname) {
+        title_->Text1->setFocus(Qt::OtherFocusReason);
+        trainer_->keys.type(surname);
+    }
+
+    Рез* showResults() {
+        QTest::mouseClick(title_->Рез_тат, Qt::LeftButton);
+        played().clear();
+        return trainer_->screen<Рез>(ScreenId::Рез);
+    }
+
+    // A finished run of the second Russian level, as its exercise screen leaves it in the record.
+    void workSecondRussianLevel() {
+        LevelStats& stats = trainer_->record[Level::Рус2];
+        stats.count = 150;
+        stats.errors = 3;
+        stats.seconds = 120;
+        stats.speed = 75;
+    }
+
+    QString dateTime() const { return dateTimeItem(trainer_->fake.clock.moment); }
+
+    QByteArray logContents() const {
+        QFile log(trainer_->logPath);
+        return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+    }
+
+    void verifyOnlyYesAndNoLeft(const Рез* results) {
+        QVERIFY(!results->В_начало->isVisible());
+        QVERIFY(!results->Выход->isVisible());
+        QVERIFY(results->Хотите->isVisible());
+        QVERIFY(results->Да->isVisible());
+        QVERIFY(results->Нет->isVisible());
+    }
+
+  private slots:
+    void init() {
+        trainer_ = std::make_unique<Trainer>();
+        title_ = trainer_->screen<Титул>(ScreenId::Титул);
+        QVERIFY(title_);
+    }
+
+    void cleanup() {
+        // The log's folder may have been replaced by a plain file, which the folder's own removal
+        // leaves behind.
+        const QString folder = trainer_->folder.path();
+        if (QFileInfo(folder).isFile()) {
+            QFile::remove(folder);
+        }
+        trainer_.reset();
+    }
+
+    void greetsBySurnameEnding_data() {
+        QTest::addColumn<QString>("surname");
+        QTest::addColumn<QString>("greeting");
+        QTest::newRow("ends in а") << "Иванова"
+                                   << "Уважаемая  Иванова!";
+        QTest::newRow("ends in я") << "Илья"
+                                   << "Уважаемая  Илья!";
+        QTest::newRow("surname and name") << "Петрова Анна"
+                                          << "Уважаемая  Петрова Анна!";
+        QTest::newRow("consonant") << "Иванов"
+                                   << "Уважаемый  Иванов!";
+        QTest::newRow("capital А") << "ИВАНОВА"
+                                   << "Уважаемый  ИВАНОВА!";
+        QTest::newRow("capital Я") << "ИЛЬЯ"
+                                   << "Уважаемый  ИЛЬЯ!";
+        QTest::newRow("trailing space") << "Иванова "
+                                        << "Уважаемый  Иванова !";
+        QTest::newRow("no surname") << ""
+                                    << "Уважаемый  !";
+    }
+
+    void greetsBySurnameEnding() {
+        QFETCH(QString, surname);
+        QFETCH(QString, greeting);
+        typeSurname(surname);
+
+        const Рез* results = showResults();
+
+        QCOMPARE(results->Label1->caption(), greeting);
+    }
+
+    void beforeAnyExerciseEveryLevelLineIsEmpty() {
+        const Рез* results = showResults();
+
+        QCOMPARE(trainer_->active(), results);
+        QCOMPARE(results->Label2->caption(), QStringLiteral("Результаты работы"));
+        for (Level level : kAllLevels) {
+            QCOMPARE(results->resultLabel(level)->caption(), QString());
+        }
+        QVERIFY(results->В_начало->isVisible());
+        QVERIFY(results->Выход->isVisible());
+        QVERIFY(!results->Хотите->isVisible());
+        QVERIFY(!results->Да->isVisible());
+        QVERIFY(!results->Нет->isVisible());
+    }
+
+    void backToStartClearsTheGradeButKeepsTheLines() {
+        Рез* results = showResults();
+        results->resultLabel(Level::Анг2)->setCaption(QStringLiteral("Ан2: зн 10"));
+        results->Оценка->setCaption(QStringLiteral("Отлично!"));
+        results->Image1->show();
+        results->Image2->show();
+
+        QTest::mouseClick(results->В_начало, Qt::LeftButton);
+
+        QCOMPARE(trainer_->active(), title_);
+        QCOMPARE(played().value(0), QString::fromUtf8(sound::kClick));
+        QCOMPARE(results->Оценка->caption(), QString());
+        QVERIFY(results->Image1->isHidden());
+        QVERIFY(results->Image2->isHidden());
+        QCOMPARE(results->resultLabel(Level::Анг2)->caption(), QStringLiteral("Ан2: зн 10"));
+    }
+
+    void greetingStaysAsFirstShownWhileTheLogTakesTheNewSurname() {
+        typeSurname(QStringLiteral("Петрова"));
+        Рез* results = showResults();
+        QTest::mouseClick(results->В_начало, Qt::LeftButton);
+        title_->Text1->setFocus(Qt::OtherFocusReason);
+        for (int i = 0; i < 7; ++i) {
+            trainer_->keys.tap(xkey::Backspace);
+        }
+        trainer_->keys.type(QStringLiteral("Иванов"));
+
+        QCOMPARE(showResults(), results);
+        QCOMPARE(results->Label1->caption(), QStringLiteral("Уважаемая  Петрова!"));
+
+        QTest::mouseClick(results->Выход, Qt::LeftButton);
+        QVERIFY(logContents().startsWith(cp1251::encode(dateTime() + QStringLiteral("Иванов\r\n"))));
+    }
+
+    void exitAppendsTheLogAndAsksAboutPrinting() {
+        typeSurname(QStringLiteral("Иванов"));
+        workSecondRussianLevel();
+        Рез* results = showResults();
+
+        QTest::mouseClick(results->Выход, Qt::LeftButton);
+
+        QCOMPARE(played(), QStringList{sound::kClick});
+        verifyOnlyYesAndNoLeft(results);
+        QCOMPARE(results->Хотите->caption(), QStringLiteral("Хотите напечатать результаты?"));
+        QVERIFY(results->Сообщение->isHidden());
+        const QByteArray log = logContents();
+        QVERIFY2(log.startsWith(cp1251::encode(dateTime() + QStringLiteral("Иванов\r\n"))), log.constData());
+        QVERIFY(log.contains(cp1251::encode(QStringLiteral("\r\n Ру2: зн 150 ош 3 вр 120 сек"))));
+        QVERIFY(log.endsWith("\r\n"));
+    }
+
+    void aLogThatCannotBeWrittenIsToldAndStillOffersThePrintout() {
+        const QString folder = trainer_->folder.path();
+        QVERIFY(QDir(folder).removeRecursively());
+        QFile plain(folder);
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        typeSurname(QStringLiteral("Иванов"));
+        Рез* results = showResults();
+
+        QTest::mouseClick(results->Выход, Qt::LeftButton);
+
+        QVERIFY(results->Сообщение->isVisible());
+        const QString message = results->Сообщение->caption();
+        QVERIFY2(message.startsWith(QStringLiteral("Не удалось записать результаты в файл")),
+                 qPrintable(message));
+        QVERIFY2(message.contains(QDir::toNativeSeparators(trainer_->logPath)), qPrintable(message));
+        verifyOnlyYesAndNoLeft(results);
+    }
+
+    void noEndsTheProgram() {
+        Рез* results = showResults();
+        QTest::mouseClick(results->Выход, Qt::LeftButton);
+        played().clear();
+
+        QTest::mouseClick(results->Нет, Qt::LeftButton);
+
+        QCOMPARE(played(), QStringList{sound::kClick});
+        QVERIFY(trainer_->screens.isEnding());
+        QVERIFY(trainer_->fake.printer.lines.isEmpty());
+    }
+
+    void yesPrintsTheResultsOnA5() {
+        typeSurname(QStringLiteral("Иванов"));
+        workSecondRussianLevel();
+        Рез* results = showResults();
+        QTest::mouseClick(results->Выход, Qt::LeftButton);
+        played().clear();
+
+        QTest::mouseClick(results->Да, Qt::LeftButton);
+
+        const FakePrinter& printer = trainer_->fake.printer;
+        QCOMPARE(played(), QStringList{sound::kClick});
+        QCOMPARE(printer.paperSize, 11);
+        QCOMPARE(printer.lines.size(), 2);
+        QCOMPARE(printer.lines[0], QStringLiteral("Результаты работы на клавиатурном тренажёре"));
+        QVERIFY2(
+            printer.lines[1].startsWith(dateTime() + QStringLiteral("ИвановРу2: зн 150 ош 3 вр 120 сек")),
+            qPrintable(printer.lines[1]));
+        QVERIFY(printer.finished);
+        QCOMPARE(results->Хотите->caption(),
+                 QStringLiteral("Вставьте в принтер лист А5 и подтвердите печать"));
+        QVERIFY(results->Да->isHidden());
+        QVERIFY(results->Нет->isHidden());
+        QVERIFY(trainer_->screens.isEnding());
+    }
+
+    void aPrintoutThatMissedThePrinterIsToldBeforeTheEnd_data() {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("written to a PDF") << "/home/pupil/vexa-2026-12-20-090507.pdf"
+                                          << ""
+                                          << "Принтер не найден. Результаты сохранены в файл "
+                                             "/home/pupil/vexa-2026-12-20-090507.pdf";
+        QTest::newRow("nothing written") << ""
+                                         << "Печать не удалась: нет места на диске."
+                                         << "Печать не удалась: нет места на диске.";
+    }
+
+    void aPrintoutThatMissedThePrinterIsToldBeforeTheEnd() {
+        QFETCH(QString, where);
+        QFETCH(QString, error);
+        QFETCH(QString, message);
+        trainer_->fake.printer.outcome = PrintOutcome{false, where, error};
+        Рез* results = showResults();
+        QTest::mouseClick(results->Выход, Qt::LeftButton);
+
+        QTest::mouseClick(results->Да, Qt::LeftButton);
+
+        QVERIFY(results->Сообщение->isVisible());
+        QCOMPARE(results->Сообщение->caption(), message);
+        QVERIFY(!trainer_->screens.isEnding());  // the pupil is given time to read it
+    }
+};
+
+QTEST_MAIN(TestResultsScreen)
+#include "test_results_screen.moc"
