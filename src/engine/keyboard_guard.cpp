@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
+#include <QWidget>
 
 #include "engine/exercise_form.h"
 #include "platform/sound_names.h"
@@ -95,8 +96,10 @@ void KeyboardGuard::recover(bool fromReceiver) {
     resetRecovery();
     recovering_ = false;
     // Where the desktop took the window away (no keyboard grab), it is taken back.
-    form_.window()->raise();
-    form_.window()->activateWindow();
+    if (QWidget* window = form_.window(); !window->isActiveWindow()) {
+        window->raise();
+        window->activateWindow();
+    }
 }
 
 void KeyboardGuard::fastTick() {
