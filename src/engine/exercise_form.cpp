@@ -8,15 +8,12 @@
 #include "engine/screens.h"
 #include "platform/assets.h"
 #include "platform/sound_names.h"
+#include "platform/virtual_keys.h"
 
 namespace vexar {
 namespace {
 
 constexpr int kTickMilliseconds = 1000;
-constexpr int kVkAlt = 18;
-constexpr int kVkCapsLock = 20;
-constexpr int kVkTab = 9;
-constexpr int kVkSpace = 32;
 constexpr double kOffDisplay = -2000;
 constexpr std::uint32_t kSalmon = 0x008080FF;
 constexpr std::uint32_t kBlue = 0x00FF0000;
@@ -246,7 +243,7 @@ void ExerciseForm::start() {
 
 void ExerciseForm::startKeyDown(int& keyCode) {
     const StartKeys& keys = row_.startKeys;
-    if (keyCode == kVkAlt && keys.alt != StartAlt::None) {
+    if (keyCode == vk::kAlt && keys.alt != StartAlt::None) {
         if (keys.alt != StartAlt::HideOnly) {
             platform().sounds.play(sound::kClick);
         }
@@ -256,8 +253,8 @@ void ExerciseForm::startKeyDown(int& keyCode) {
             Text1->setFocus(Qt::OtherFocusReason);
         }
     }
-    if ((keyCode == kVkSpace && keys.cancelsSpace) ||
-        ((keyCode == kVkCapsLock || keyCode == kVkTab) && keys.cancelsCapsLockAndTab)) {
+    if ((keyCode == vk::kSpace && keys.cancelsSpace) ||
+        ((keyCode == vk::kCapsLock || keyCode == vk::kTab) && keys.cancelsCapsLockAndTab)) {
         keyCode = 0;
     }
 }

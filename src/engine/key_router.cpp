@@ -10,14 +10,10 @@
 #include "engine/form.h"
 #include "engine/screens.h"
 #include "platform/keyboard_layouts.h"
+#include "platform/virtual_keys.h"
 
 namespace vexar {
 namespace {
-
-constexpr int kVkTab = 9;
-constexpr int kVkEnter = 13;
-constexpr int kVkSpace = 32;
-constexpr int kVkF4 = 115;
 
 // X modifier bits, as the native modifiers of a key event carry them.
 constexpr std::uint32_t kXShift = 0x1;
@@ -121,17 +117,17 @@ void KeyRouter::keyDown(Form* formPtr, QWidget* controlPtr, Key key) {
     auto* textBox = qobject_cast<TextBox*>(control.data());
     QPointer<QAbstractButton> pressed;
     if (keyCode != 0) {
-        if (keyCode == kVkF4 && (key.shift & kAlt)) {
+        if (keyCode == vk::kF4 && (key.shift & kAlt)) {
             screens_.requestClose(form);
             return;
         }
-        if (keyCode == kVkTab) {
+        if (keyCode == vk::kTab) {
             moveFocus(form, control, !(key.shift & kShift));
             return;
         }
-        if (button && (keyCode == kVkSpace || keyCode == kVkEnter)) {
+        if (button && (keyCode == vk::kSpace || keyCode == vk::kEnter)) {
             pressed = button;
-        } else if (keyCode == kVkEnter && form->defaultButton() && form->defaultButton()->isVisible()) {
+        } else if (keyCode == vk::kEnter && form->defaultButton() && form->defaultButton()->isVisible()) {
             pressed = form->defaultButton();
         }
         if (textBox) {

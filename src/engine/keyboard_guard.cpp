@@ -7,24 +7,23 @@
 
 #include "engine/exercise_form.h"
 #include "platform/sound_names.h"
+#include "platform/virtual_keys.h"
 
 namespace vexar {
 namespace {
 
-constexpr int kVkCapsLock = 20;
-constexpr int kVkNumLock = 144;
-constexpr int kVkKeyRightOfFullStop = 191;
 constexpr int kRecoveryTicks = 10;
 // However the fast timer fares, a recovery never holds the screen longer than this.
 constexpr int kRecoveryLimitMilliseconds = 500;
 
 bool isWindowsKey(int keyCode) {
-    return keyCode >= 91 && keyCode <= 93;
+    return keyCode >= vk::kLeftWindows && keyCode <= vk::kApplications;
 }
 
 // Keys that would leave or disturb a symbol exercise: Enter, Backspace, Delete and the arrows.
 bool leavesSymbolExercise(int keyCode) {
-    return keyCode == 13 || keyCode == 8 || keyCode == 46 || (keyCode >= 37 && keyCode <= 40);
+    return keyCode == vk::kEnter || keyCode == vk::kBackspace || keyCode == vk::kDelete ||
+           (keyCode >= vk::kLeft && keyCode <= vk::kDown);
 }
 
 }  // namespace
@@ -33,12 +32,12 @@ KeyboardGuard::KeyboardGuard(ExerciseForm& form) : form_(form) {}
 
 void KeyboardGuard::keyUp(int keyCode, bool fromReceiver) {
     const bool symbols = form_.row().symbolLevel;
-    if (symbols && (keyCode == kVkKeyRightOfFullStop || keyCode == kVkNumLock)) {
+    if (symbols && (keyCode == vk::kKeyRightOfFullStop || keyCode == vk::kNumLock)) {
         keyCode = 0;
     }
     lastReleasedKey_ = keyCode;
     form_.record().lastReleasedKey = Int16(keyCode);
-    if (keyCode == kVkCapsLock) {
+    if (keyCode == vk::kCapsLock) {
         capsLock();
     }
     if (isWindowsKey(keyCode)) {

@@ -5,12 +5,12 @@
 #include "engine/screens.h"
 #include "platform/assets.h"
 #include "platform/sound_names.h"
+#include "platform/virtual_keys.h"
 
 namespace vexar {
 namespace {
 
-constexpr int kVkAlt = 18;
-constexpr int kVkCapsLock = 20;
+// Characters, as Windows-1251 codes.
 constexpr int kBackspace = 8;
 constexpr int kSpace = 32;
 
@@ -182,11 +182,11 @@ void Титул::disableLevel(Level level) {
 }
 
 void Титул::surnameKeyDown(int& keyCode) {
-    if (keyCode == kVkAlt) {
+    if (keyCode == vk::kAlt) {
         platform().sounds.play(sound::kClick);
         Label1->setCaption(QString::fromUtf8(kPrompt));
         Label1->setOpaque(false);
-    } else if (keyCode == kVkCapsLock) {
+    } else if (keyCode == vk::kCapsLock) {
         keyCode = 0;
     }
 }
