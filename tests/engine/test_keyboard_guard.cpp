@@ -17,6 +17,7 @@ class KeyboardGuardTest : public QObject {
     void windowsKeysRecover_data();
     void windowsKeysRecover();
     void secondWindowsKeyDuringRecoveryStillEnds();
+    void recoveryEndsWhenTheFastTimerCannotTick();
     void leaveKeys_data();
     void leaveKeys();
     void numLockAndKeyRightOfFullStopStoredAsZeroOnSymbolLevels_data();
@@ -125,6 +126,19 @@ void KeyboardGuardTest::secondWindowsKeyDuringRecoveryStillEnds() {
     QCOMPARE(form->Timer1->interval(), 0);
     trainer.keys.tap(xkey::SuperL);
     QCOMPARE(trainer.record[Level::Рус2].errors, Int16(2));
+}
+
+void KeyboardGuardTest::recoveryEndsWhenTheFastTimerCannotTick() {
+    Trainer trainer;
+    ExerciseForm* form = started(trainer, Level::Рус3);
+    // Every click stops the fast timer again, so its ten ticks never come.
+    trainer.fake.pointer.onClick = [form] { form->Timer1->setInterval(0); };
+    trainer.keys.tap(xkey::SuperL);
+    QVERIFY(trainer.fake.pointer.clicks > 0);
+    QCOMPARE(trainer.record[Level::Рус3].errors, Int16(1));
+    QCOMPARE(form->Timer1->interval(), 0);
+    trainer.keys.tap(xkey::CapsLock);
+    QVERIFY(form->Label1->isVisibleTo(form));
 }
 
 void KeyboardGuardTest::leaveKeys_data() {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 
 #include "platform/platform.h"
 
@@ -27,9 +28,15 @@ class FakeMedia : public MediaCommands {
 class FakePointer : public Pointer {
   public:
     void moveTo(int x, int y) override { moves << QPoint(x, y); }
-    void leftClick(std::int32_t, std::int32_t) override { ++clicks; }
+    void leftClick(std::int32_t, std::int32_t) override {
+        ++clicks;
+        if (onClick) {
+            onClick();
+        }
+    }
     QList<QPoint> moves;
     int clicks = 0;
+    std::function<void()> onClick;  // what the click does on the screen, where a test needs that
 };
 
 class FakePrinter : public Printer {
