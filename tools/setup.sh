@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Makes a Debian 12 machine ready to build and test the trainer, then builds it into build/.
+# Installs only what is missing, so a second run goes straight to the (incremental) build.
+set -euo pipefail
+
+repo="$(cd "$(dirname "$0")/.." && pwd)"
+build_dir="${VEXAR_BUILD_DIR:-$repo/build}"
+
+packages=(
+    # the build
+    g++ cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins
+    libsdl2-mixer-dev libx11-dev libxtst-dev
+    # the screens are drawn in Arial's metrics
+    fonts-liberation
+    # end-to-end tests and benchmarks: a private X server (xvfb-run needs xauth), real key and
+    # pointer events, the PDF printout
+    xvfb xauth xdotool x11-xkb-utils poppler-utils
+    # sounds and recordings: made by tools/, played into a private sound server by the tests
+    sox libsox-fmt-mp3 lame espeak-ng pulseaudio pulseaudio-utils
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    if [[ "$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null)" != installed ]]; then
+        missing+=("$package")
+    fi
+done
+
+if ((${#missing[@]} > 0)); then
+    sudo=()
+    [[ $EUID -eq 0 ]] || sudo=(sudo)
+    echo "Installing: ${missing[*]}"
+    "${sudo[@]}" apt-get update
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+cmake -S "$repo" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$build_dir" -j "$(nproc)"
