@@ -1,0 +1,155 @@
+# Shared steps of the end-to-end tests: a private X server, the trainer started in it with a
+# throw-away home and results log, real key and pointer events, and cleaning up whatever happens.
+# Sourced by tests/e2e/*.sh; not a test itself.
+
+set -euo pipefail
+
+# The screens are laid out for the display they fill; the click positions below assume this one.
+readonly E2E_WIDTH=1280 E2E_HEIGHT=800
+readonly E2E_WIDTH_TWIPS=$((E2E_WIDTH * 15)) E2E_HEIGHT_TWIPS=$((E2E_HEIGHT * 15))
+
+# X keycodes of the physical keys the tests press (evdev code + 8).
+readonly KEY_TAB=23 KEY_SHIFT_L=50
+
+E2E_TMP=""
+E2E_XVFB_PID=""
+E2E_TRAINER_PID=""
+
+e2e_fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+e2e_screenshot() {
+    local file=$1
+    if command -v import >/dev/null; then
+        import -window root "$file" 2>/dev/null || true
+    elif command -v xwd >/dev/null; then
+        xwd -root -silent -out "$file" 2>/dev/null || true
+    fi
+}
+
+e2e_cleanup() {
+    local status=$?
+    if [[ $status -ne 0 && -n "$E2E_XVFB_PID" ]]; then
+        e2e_screenshot "$E2E_TMP/failure.png"
+        echo "The failed test's files (log, trainer output, screenshot) are kept in $E2E_TMP" >&2
+        [[ -f "$E2E_TMP/trainer.out" ]] && grep -v '^ALSA lib' "$E2E_TMP/trainer.out" >&2 || true
+    fi
+    [[ -n "$E2E_TRAINER_PID" ]] && kill "$E2E_TRAINER_PID" 2>/dev/null || true
+    [[ -n "$E2E_XVFB_PID" ]] && kill "$E2E_XVFB_PID" 2>/dev/null || true
+    wait 2>/dev/null || true
+    if [[ $status -eq 0 && -n "$E2E_TMP" ]]; then
+        rm -rf "$E2E_TMP"
+    fi
+    exit "$status"
+}
+
+# Makes the test's folder and starts Xvfb on a display number it picks itself (-displayfd), with a
+# US-only keymap: the trainer must make Russian letters out of the physical keys on its own.
+e2e_start_display() {
+    E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/vexar-e2e.XXXXXX")
+    trap e2e_cleanup EXIT
+    Xvfb -displayfd 3 -screen 0 "${E2E_WIDTH}x${E2E_HEIGHT}x24" -noreset -nolisten tcp \
+        3>"$E2E_TMP/display" >"$E2E_TMP/xvfb.out" 2>&1 &
+    E2E_XVFB_PID=$!
+    local tries
+    for ((tries = 0; tries < 100; tries++)); do
+        [[ -s "$E2E_TMP/display" ]] && break
+        kill -0 "$E2E_XVFB_PID" 2>/dev/null || e2e_fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.out")"
+        sleep 0.1
+    done
+    [[ -s "$E2E_TMP/display" ]] || e2e_fail "Xvfb gave no display number"
+    export DISPLAY=":$(head -n1 "$E2E_TMP/display")"
+    setxkbmap -layout us
+}
+
+# Starts the trainer with its log in the test's folder and everything else it might write in a home
+# of its own, then waits for its window to be up and the title screen to have the keyboard.
+e2e_start_trainer() {
+    local binary=$1
+    local home="$E2E_TMP/home"
+    mkdir -p "$home" "$home/run"
+    chmod 700 "$home/run"
+    printf 'autospawn = no\n' >"$home/pulse-client.conf"
+    env -u QT_QPA_PLATFORM -u LANGUAGE \
+        HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
+        XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$home/run" PULSE_CLIENTCONFIG="$home/pulse-client.conf" \
+        LANG=C.UTF-8 LC_ALL=C.UTF-8 \
+        "$binary" --log "$E2E_TMP/vexa.txt" >>"$E2E_TMP/trainer.out" 2>&1 &
+    E2E_TRAINER_PID=$!
+    timeout 20 xdotool search --sync --onlyvisible --name 'Вексар' >/dev/null ||
+        e2e_fail "the trainer's window did not appear"
+    # The keyboard grab and the focus are taken just after the first frame.
+    sleep 1
+}
+
+# Waits for the trainer to end by itself and checks that it ended well.
+e2e_expect_exit_0() {
+    local seconds=$1 tries
+    for ((tries = 0; tries < seconds * 10; tries++)); do
+        kill -0 "$E2E_TRAINER_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$E2E_TRAINER_PID" 2>/dev/null && e2e_fail "the trainer is still running after ${seconds} s"
+    local status=0
+    wait "$E2E_TRAINER_PID" || status=$?
+    E2E_TRAINER_PID=""
+    [[ $status -eq 0 ]] || e2e_fail "the trainer ended with status $status"
+}
+
+# Physical keys by X keycode; names would make xdotool pick keycodes and layout groups itself.
+e2e_keys() {
+    local code
+    for code in "$@"; do
+        xdotool key "$code"
+    done
+}
+
+e2e_shifted_key() {
+    xdotool keydown "$KEY_SHIFT_L" key "$1" keyup "$KEY_SHIFT_L"
+}
+
+# A control's centre in pixels, from its place and size in twips (15 twips to the pixel, each
+# rounded as the screens round them).
+e2e_click_twips() {
+    local left=$1 top=$2 width=$3 height=$4 point
+    point=$(awk -v l="$left" -v t="$top" -v w="$width" -v h="$height" 'function px(v) { return int(v / 15 + 0.5) }
+        BEGIN { printf "%d %d", px(l) + int(px(w) / 2), px(t) + int(px(h) / 2) }')
+    # shellcheck disable=SC2086
+    xdotool mousemove $point click 1
+    sleep 0.5
+}
+
+# The placement rule of the screens: the share f of the room left beside a control of `size`.
+e2e_free_share() {
+    awk -v total="$1" -v size="$2" -v f="$3" 'BEGIN { print (total - size) * f }'
+}
+
+e2e_of_display() {
+    awk -v total="$1" -v f="$2" 'BEGIN { print total * f }'
+}
+
+# The title screen: the surname "Иванов" typed on the keys of a Russian keyboard (И is Shift + the
+# B key), then Tab to the minutes box and the minutes.
+e2e_sign_in_ivanov() {
+    local minutes_key=$1
+    e2e_shifted_key 56
+    e2e_keys 40 41 29 44 40
+    e2e_keys "$KEY_TAB" "$minutes_key"
+    sleep 0.3
+}
+
+# Controls of the title and results screens as they stand on this display.
+e2e_click_title_results() {
+    e2e_click_twips "$(e2e_free_share "$E2E_WIDTH_TWIPS" 1572 0.77)" "$(e2e_of_display "$E2E_HEIGHT_TWIPS" 0.85)" 1572 492
+}
+e2e_click_exit() {
+    e2e_click_twips "$(e2e_of_display "$E2E_WIDTH_TWIPS" 0.8)" "$(e2e_of_display "$E2E_HEIGHT_TWIPS" 0.9)" 1092 372
+}
+e2e_click_yes() {
+    e2e_click_twips 5880 7440 732 492
+}
+e2e_click_no() {
+    e2e_click_twips 9750 7440 612 492
+}
