@@ -1,0 +1,85 @@
+#include "app/first_frame_report.h"
+
+#include <unistd.h>
+#include <QApplication>
+#include <QEvent>
+#include <QFile>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+#include <ctime>
+
+namespace vexar {
+namespace {
+
+// Milliseconds since this process was started: field 22 of /proc/self/stat is the start in clock
+// ticks after boot, which CLOCK_BOOTTIME counts from too. Negative where /proc is missing.
+double millisecondsSinceProcessStart() {
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    const QByteArray text = stat.readAll();
+    // The command name in brackets may hold blanks; the fields after the last ')' do not.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    constexpr int kStartTimeAfterName = 22 - 3;
+    if (fields.size() <= kStartTimeAfterName) {
+        return -1;
+    }
+    const double startSeconds = fields[kStartTimeAfterName].toDouble() / double(sysconf(_SC_CLK_TCK));
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return (double(now.tv_sec) + double(now.tv_nsec) / 1e9 - startSeconds) * 1000.0;
+}
+
+// Watches every widget of the window for the first paint: a screen that covers the window paints
+// instead of the window itself. The figures are taken when the event loop is back, after the whole
+// tree of widgets has painted and the frame has gone to the screen.
+class FirstFrameReport : public QObject {
+  public:
+    explicit FirstFrameReport(QWidget* window) : QObject(window), window_(window) {
+        qApp->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Paint && widget != nullptr && widget->window() == window_) {
+            qApp->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                std::printf("first-frame-ms=%.0f rss-kb=%ld\n", millisecondsSinceProcessStart(),
+                            residentKilobytes());
+                std::fflush(stdout);
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+  private:
+    QWidget* window_;
+};
+
+}  // namespace
+
+long residentKilobytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    // Files in /proc report no size, so they are read whole rather than line by line up to atEnd().
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) {
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+        }
+    }
+    return 0;
+}
+
+void reportFirstFrameWhenAsked(QWidget* window) {
+    if (qEnvironmentVariableIsSet("VEXAR_REPORT_FIRST_FRAME")) {
+        new FirstFrameReport(window);
+    }
+}
+
+}  // namespace vexar
