@@ -1,6 +1,8 @@
 #include <QApplication>
-#include <QTimer>
 
+#include "app/first_frame.h"
+#include "app/first_frame_report.h"
+#include "app/font_warm_up.h"
 #include "app/screen_set.h"
 #include "engine/form.h"
 #include "engine/key_router.h"
@@ -18,6 +20,7 @@
 using namespace vexar;
 
 int main(int argc, char* argv[]) {
+    const FontWarmUp fonts;
     QApplication app(argc, argv);
     QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication::setApplicationName(QStringLiteral("vexar"));
@@ -37,10 +40,13 @@ int main(int argc, char* argv[]) {
     KeyRouter router(screens, layouts);
     defineScreens(screens, context, logPath);
 
-    screens.showOnWholeDisplay();
+    reportFirstFrameWhenAsked(&screens);
+    // The title screen is built before the window is shown, so the first frame already holds it.
     screens.show(ScreenId::Титул);
-    // The sound device comes up after the first frame, so the title screen never waits for it.
-    QTimer::singleShot(0, &screens, [&audio, &screens] {
+    screens.showOnWholeDisplay();
+    // The keyboard grab and the sound device come after the first frame, so the title screen never
+    // waits for them; the start-up sound plays as soon as the device is there.
+    afterFirstFrame(&screens, [&audio, &screens] {
         holdKeyboard(&screens, true);
         audio.start();
     });

@@ -1,11 +1,9 @@
 #include "app/first_frame_report.h"
 
+#include "app/first_frame.h"
+
 #include <unistd.h>
-#include <QApplication>
-#include <QEvent>
 #include <QFile>
-#include <QTimer>
-#include <QWidget>
 #include <cstdio>
 #include <ctime>
 
@@ -32,34 +30,6 @@ double millisecondsSinceProcessStart() {
     return (double(now.tv_sec) + double(now.tv_nsec) / 1e9 - startSeconds) * 1000.0;
 }
 
-// Watches every widget of the window for the first paint: a screen that covers the window paints
-// instead of the window itself. The figures are taken when the event loop is back, after the whole
-// tree of widgets has painted and the frame has gone to the screen.
-class FirstFrameReport : public QObject {
-  public:
-    explicit FirstFrameReport(QWidget* window) : QObject(window), window_(window) {
-        qApp->installEventFilter(this);
-    }
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        const auto* widget = qobject_cast<QWidget*>(watched);
-        if (event->type() == QEvent::Paint && widget != nullptr && widget->window() == window_) {
-            qApp->removeEventFilter(this);
-            QTimer::singleShot(0, this, [this] {
-                std::printf("first-frame-ms=%.0f rss-kb=%ld\n", millisecondsSinceProcessStart(),
-                            residentKilobytes());
-                std::fflush(stdout);
-                deleteLater();
-            });
-        }
-        return false;
-    }
-
-  private:
-    QWidget* window_;
-};
-
 }  // namespace
 
 long residentKilobytes() {
@@ -78,7 +48,11 @@ long residentKilobytes() {
 
 void reportFirstFrameWhenAsked(QWidget* window) {
     if (qEnvironmentVariableIsSet("VEXAR_REPORT_FIRST_FRAME")) {
-        new FirstFrameReport(window);
+        afterFirstFrame(window, [] {
+            std::printf("first-frame-ms=%.0f rss-kb=%ld\n", millisecondsSinceProcessStart(),
+                        residentKilobytes());
+            std::fflush(stdout);
+        });
     }
 }
 

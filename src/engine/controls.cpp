@@ -2,7 +2,6 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSvgRenderer>
 #include <cmath>
 
 #include "engine/colors.h"
@@ -17,17 +16,6 @@ QFont arialFont(double points, bool bold) {
     return font;
 }
 
-QPixmap renderSvg(const QString& svgFile, QSize size) {
-    QPixmap pixmap(size);
-    pixmap.fill(Qt::transparent);
-    QSvgRenderer renderer(svgFile);
-    if (renderer.isValid() && !size.isEmpty()) {
-        QPainter painter(&pixmap);
-        renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
-    }
-    return pixmap;
-}
-
 Button::Button(const QString& caption, std::uint32_t bgrColor, const QFont& font, QWidget* parent)
     : QPushButton(caption, parent) {
     setFont(font);
@@ -40,7 +28,7 @@ Button::Button(const QString& caption, std::uint32_t bgrColor, const QFont& font
 
 void Button::setPicture(const QString& svgFile) {
     const int side = std::max(16, height() - 6);
-    setIcon(QIcon(renderSvg(svgFile, QSize(side, side))));
+    setIcon(QIcon(QPixmap::fromImage(renderSvg(svgFile, QSize(side, side)))));
     setIconSize(QSize(side, side));
 }
 
@@ -147,7 +135,8 @@ void TextBox::mouseReleaseEvent(QMouseEvent* event) {
     }
 }
 
-Picture::Picture(const QString& svgFile, QWidget* parent) : QWidget(parent), file_(svgFile) {}
+Picture::Picture(const QString& svgFile, QWidget* parent)
+    : QWidget(parent), canvas_(new SvgCanvas(this, svgFile)) {}
 
 void Picture::setBackColor(std::uint32_t bgr) {
     QPalette palette = this->palette();
@@ -157,12 +146,8 @@ void Picture::setBackColor(std::uint32_t bgr) {
 }
 
 void Picture::paintEvent(QPaintEvent*) {
-    const QSize size = this->size() * devicePixelRatioF();
-    if (cache_.size() != size) {
-        cache_ = renderSvg(file_, size);
-        cache_.setDevicePixelRatio(devicePixelRatioF());
-    }
-    QPainter(this).drawPixmap(0, 0, cache_);
+    QPainter painter(this);
+    canvas_->paint(painter);
 }
 
 }  // namespace vexar

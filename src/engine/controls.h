@@ -6,7 +6,7 @@
 #include <QString>
 #include <cstdint>
 
-class QSvgRenderer;
+#include "engine/svg_canvas.h"
 
 namespace vexar {
 
@@ -78,11 +78,7 @@ class Picture : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    QString file_;
-    QPixmap cache_;
+    SvgCanvas* canvas_;
 };
-
-// Renders an SVG file to a pixmap of the given size; a missing or broken file gives an empty one.
-QPixmap renderSvg(const QString& svgFile, QSize size);
 
 }  // namespace vexar

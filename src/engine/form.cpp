@@ -69,19 +69,17 @@ void Form::setBackground(std::uint32_t bgr, const QString& svgFile) {
     palette.setColor(QPalette::Window, QColor(fromBgr(bgr)));
     setPalette(palette);
     setAutoFillBackground(true);
-    backgroundFile_ = svgFile;
+    // Backgrounds are soft patterns: half the display's resolution, drawn enlarged, looks the same and
+    // takes a quarter of the memory.
+    delete background_;
+    background_ = new SvgCanvas(this, svgFile, 0.5);
 }
 
 void Form::paintEvent(QPaintEvent*) {
-    if (backgroundFile_.isEmpty()) {
-        return;
+    if (background_) {
+        QPainter painter(this);
+        background_->paint(painter);
     }
-    const QSize size = this->size() * devicePixelRatioF();
-    if (backgroundCache_.size() != size) {
-        backgroundCache_ = renderSvg(backgroundFile_, size);
-        backgroundCache_.setDevicePixelRatio(devicePixelRatioF());
-    }
-    QPainter(this).drawPixmap(0, 0, backgroundCache_);
 }
 
 QSizeF Form::displayTwips() const {

@@ -2,12 +2,12 @@
 
 #include <QAbstractButton>
 #include <QHash>
-#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
 
+#include "engine/svg_canvas.h"
 #include "platform/platform.h"
 #include "trainee/trainee_record.h"
 
@@ -81,8 +81,7 @@ class Form : public QWidget {
     QPointer<QAbstractButton> defaultButton_;
     bool previewsKeys_ = false;
     QList<QPointer<QWidget>> focusOrder_;
-    QString backgroundFile_;
-    QPixmap backgroundCache_;
+    SvgCanvas* background_ = nullptr;
 };
 
 }  // namespace vexar

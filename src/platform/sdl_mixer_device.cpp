@@ -2,8 +2,7 @@
 
 #include <QFile>
 
-#include <SDL.h>
-#include <SDL_mixer.h>
+#include "platform/sdl_mixer_library.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -23,9 +22,9 @@ constexpr int channelCount = 2;
 // synthesis put tens of milliseconds of it before the first sound, which would delay every cue.
 constexpr int silenceLevel = 256;
 
-void cutLeadingSilence(Mix_Chunk& sound) {
+void cutLeadingSilence(const SdlMixerLibrary& sdl, Mix_Chunk& sound) {
     int channels = 0;
-    Mix_QuerySpec(nullptr, nullptr, &channels);
+    sdl.querySpec(nullptr, nullptr, &channels);
     const auto* samples = reinterpret_cast<const Sint16*>(sound.abuf);
     const Uint32 sampleCount = sound.alen / sizeof(Sint16);
     Uint32 first = 0;
@@ -40,42 +39,48 @@ void cutLeadingSilence(Mix_Chunk& sound) {
 
 }  // namespace
 
+// Chunks exist only once the device, and so the library, is there.
 void FreeChunk::operator()(Mix_Chunk* chunk) const {
-    Mix_FreeChunk(chunk);
+    SdlMixerLibrary::load()->freeChunk(chunk);
 }
 
 std::unique_ptr<SdlMixerDevice> SdlMixerDevice::open() {
+    const SdlMixerLibrary* sdl = SdlMixerLibrary::load();
+    if (!sdl) {
+        return nullptr;
+    }
     // Qt handles the signals; the device shows up in the sound server under the program's name.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Вексар");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    sdl->setHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl->setHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Вексар");
+    if (sdl->initSubSystem(SDL_INIT_AUDIO) != 0) {
         return nullptr;
     }
-    if (Mix_OpenAudio(sampleRate, AUDIO_S16SYS, outputChannels, bufferFrames) != 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (sdl->openAudio(sampleRate, AUDIO_S16SYS, outputChannels, bufferFrames) != 0) {
+        sdl->quitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    Mix_Init(MIX_INIT_MP3);  // loads the MP3 decoder now rather than on the first recording
-    Mix_AllocateChannels(channelCount);
-    return std::unique_ptr<SdlMixerDevice>(new SdlMixerDevice);
+    sdl->init(MIX_INIT_MP3);  // loads the MP3 decoder now rather than on the first recording
+    sdl->allocateChannels(channelCount);
+    return std::unique_ptr<SdlMixerDevice>(new SdlMixerDevice(*sdl));
 }
 
 SdlMixerDevice::~SdlMixerDevice() {
-    Mix_HaltChannel(-1);
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdl_.haltChannel(-1);
+    sdl_.closeAudio();
+    sdl_.quitSubSystem(SDL_INIT_AUDIO);
 }
 
 DecodedSound SdlMixerDevice::decode(const QString& path) const {
-    DecodedSound sound(Mix_LoadWAV(QFile::encodeName(path).constData()));
+    SDL_RWops* file = sdl_.rwFromFile(QFile::encodeName(path).constData(), "rb");
+    DecodedSound sound(file ? sdl_.loadWavRw(file, 1) : nullptr);
     if (sound) {
-        cutLeadingSilence(*sound);
+        cutLeadingSilence(sdl_, *sound);
     }
     return sound;
 }
 
 void SdlMixerDevice::play(Channel channel, Mix_Chunk& sound) {
-    Mix_PlayChannel(static_cast<int>(channel), &sound, 0);
+    sdl_.playChannelTimed(static_cast<int>(channel), &sound, 0, -1);
 }
 
 }  // namespace vexar

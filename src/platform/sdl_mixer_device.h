@@ -7,6 +7,10 @@
 struct Mix_Chunk;
 
 namespace vexar {
+struct SdlMixerLibrary;
+}
+
+namespace vexar {
 
 // Sound decoded into the device's own sample format, ready to be mixed without further work.
 struct FreeChunk {
@@ -35,7 +39,8 @@ class SdlMixerDevice {
     void play(Channel channel, Mix_Chunk& sound);
 
   private:
-    SdlMixerDevice() = default;
+    explicit SdlMixerDevice(const SdlMixerLibrary& sdl) : sdl_(sdl) {}
+    const SdlMixerLibrary& sdl_;
 };
 
 }  // namespace vexar

@@ -1,0 +1,62 @@
+#include "engine/svg_canvas.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <QPointer>
+#include <QSvgRenderer>
+#include <QThreadPool>
+#include <QWidget>
+#include <cmath>
+
+namespace vexar {
+
+QImage renderSvg(const QString& svgFile, QSize size) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QSvgRenderer renderer(svgFile);
+    if (renderer.isValid() && !size.isEmpty()) {
+        QPainter painter(&image);
+        renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    }
+    return image;
+}
+
+SvgCanvas::SvgCanvas(QWidget* owner, const QString& svgFile, double resolution)
+    : QObject(owner), owner_(owner), file_(svgFile), resolution_(resolution) {}
+
+void SvgCanvas::paint(QPainter& painter) {
+    const QSizeF device = QSizeF(owner_->size()) * owner_->devicePixelRatioF() * resolution_;
+    const QSize wanted(int(std::ceil(device.width())), int(std::ceil(device.height())));
+    if (wanted.isEmpty()) {
+        return;
+    }
+    if (!ready_.isNull()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, ready_.size() != wanted || resolution_ != 1.0);
+        painter.drawPixmap(owner_->rect(), ready_);
+    }
+    if (ready_.size() == wanted || requested_ == wanted) {
+        return;
+    }
+    requested_ = wanted;
+    QThreadPool::globalInstance()->start([canvas = QPointer<SvgCanvas>(this), file = file_, wanted] {
+        const QImage image = renderSvg(file, wanted);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [canvas, wanted, image] {
+                if (canvas) {
+                    canvas->deliver(wanted, image);
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void SvgCanvas::deliver(QSize size, const QImage& image) {
+    if (size != requested_) {
+        return;  // the widget changed size again meanwhile; a newer picture is on its way
+    }
+    ready_ = QPixmap::fromImage(image);
+    owner_->update();
+}
+
+}  // namespace vexar
