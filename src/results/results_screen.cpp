@@ -149,6 +149,9 @@ void Рез::leave() {
 
 void Рез::print() {
     Хотите->setCaption(QStringLiteral("Вставьте в принтер лист А5 и подтвердите печать"));
+    // The request is longer than the question was: the box widens about its centre to show it whole.
+    const int width = std::max(Хотите->width(), Хотите->sizeHint().width() + 16);
+    Хотите->setGeometry(Хотите->geometry().center().x() - width / 2, Хотите->y(), width, Хотите->height());
     Да->hide();
     Нет->hide();
     Printer& printer = platform().printer;
