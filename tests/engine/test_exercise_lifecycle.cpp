@@ -33,6 +33,7 @@ class ExerciseLifecycleTest : public QObject {
     void russianLevel4ButtonIsDisabledOnceItsTimeRanOut();
     void countsSurviveVisitsAndLevelsStaySeparate();
     void reArmingTheTickKeepsItsPeriod();
+    void figuresStayAtTheSixteenBitEdge();
 };
 
 void ExerciseLifecycleTest::secondsLabelLagsOnSixScreens_data() {
@@ -359,6 +360,32 @@ void ExerciseLifecycleTest::reArmingTheTickKeepsItsPeriod() {
     QCOMPARE(timer.remainingTime(), -1);
     timer.elapse();
     QCOMPARE(ticks, 0);
+}
+
+void ExerciseLifecycleTest::figuresStayAtTheSixteenBitEdge() {
+    Trainer trainer;
+    ExerciseDriver driver(trainer);
+    ExerciseForm* form = driver.open(Level::Рус2, QStringLiteral("546"));
+    QCOMPARE(form->ProgressBar1->maximum(), 32760);
+    ExerciseDriver::startWithClock(form);
+    LevelStats& stats = trainer.record[Level::Рус2];
+    stats.count = 32767;
+    stats.errors = 32767;
+    stats.seconds = 32766;
+    trainer.keys.type(form->Command2->text());
+    trainer.keys.type(QStringLiteral("1"));
+    QCOMPARE(stats.count, Int16(32767));
+    QCOMPARE(stats.errors, Int16(32767));
+    ExerciseDriver::tick(form);  // 32767 seconds: past 546 minutes, the time is up
+    QCOMPARE(stats.seconds, Int16(32767));
+    QCOMPARE(stats.speed, Int16(60));
+    form->Command22->click();
+    ExerciseDriver::tick(form);
+    QCOMPARE(stats.seconds, Int16(32767));
+    QCOMPARE(
+        driver.results()->resultLabel(Level::Рус2)->text(),
+        QStringLiteral(
+            "Русский, 2 уровень, к-во знаков 32767, к-во ошибок 32767, время 32767 сек, скорость 60 зн/мин"));
 }
 
 QTEST_MAIN(ExerciseLifecycleTest)
