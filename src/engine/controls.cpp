@@ -6,6 +6,7 @@
 
 #include "engine/colors.h"
 #include "platform/cp1251.h"
+#include "platform/virtual_keys.h"
 
 namespace vexar {
 
@@ -100,25 +101,25 @@ void TextBox::typeCharacter(int code) {
     }
 }
 
-bool TextBox::editKey(int virtualKey, bool shift) {
+void TextBox::editKey(int virtualKey, bool shift) {
     switch (virtualKey) {
-        case 37:
+        case vk::kLeft:
             cursorBackward(shift);
-            return true;
-        case 39:
+            break;
+        case vk::kRight:
             cursorForward(shift);
-            return true;
-        case 36:
+            break;
+        case vk::kHome:
             home(shift);
-            return true;
-        case 35:
+            break;
+        case vk::kEnd:
             end(shift);
-            return true;
-        case 46:
+            break;
+        case vk::kDelete:
             del();
-            return true;
+            break;
         default:
-            return false;
+            break;
     }
 }
 

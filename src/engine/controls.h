@@ -59,8 +59,8 @@ class TextBox : public QLineEdit {
     TextBox(std::uint32_t backBgr, std::uint32_t textBgr, const QFont& font, QWidget* parent);
     // A character as a Windows-1251 code: Backspace (8) erases, codes from 32 up are inserted.
     void typeCharacter(int code);
-    // Cursor and deletion keys by virtual-key code; returns whether the key is one of them.
-    bool editKey(int virtualKey, bool shift);
+    // Cursor and deletion keys by virtual-key code; other keys change nothing.
+    void editKey(int virtualKey, bool shift);
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -31,8 +31,6 @@ double coordinate(Coordinate c, double display, double own) {
             return (display - own) * c.value;
         case Coordinate::OfDisplay:
             return display * c.value;
-        case Coordinate::Fixed:
-            return c.value;
     }
     return 0;
 }

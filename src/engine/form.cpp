@@ -11,9 +11,7 @@
 
 namespace vexar {
 
-Form::Form(Context& context, QWidget* parent) : QWidget(parent), context_(context) {
-    setAttribute(Qt::WA_StyledBackground, false);
-}
+Form::Form(Context& context, QWidget* parent) : QWidget(parent), context_(context) {}
 
 const ControlHandlers* Form::handlersFor(const QWidget* control) const {
     const auto found = handlers_.constFind(control);

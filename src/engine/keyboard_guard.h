@@ -17,7 +17,6 @@ class KeyboardGuard {
     void fastTick();
     void resetRecovery();
     int lastReleasedKey() const { return lastReleasedKey_; }
-    bool isRecovering() const { return recovering_; }
 
   private:
     void capsLock();

@@ -59,17 +59,14 @@ struct ResultLine {
 
 // Where a control goes at activation, in twips of a display W × H.
 struct Coordinate {
-    enum Kind { FreeShare, OfDisplay, Fixed } kind;
-    double value;  // the fraction f or g, or the fixed twips
+    enum Kind { FreeShare, OfDisplay } kind;
+    double value;  // the fraction f or g
 };
 constexpr Coordinate share(double f) {
     return {Coordinate::FreeShare, f};
 }
 constexpr Coordinate ofDisplay(double f) {
     return {Coordinate::OfDisplay, f};
-}
-constexpr Coordinate fixed(double twips) {
-    return {Coordinate::Fixed, twips};
 }
 
 enum class Control {
@@ -132,7 +129,6 @@ struct LevelRow {
     std::uint32_t typingColor;
     bool typingBorder;
     std::span<const ControlPlace> places;
-    double label1FirstTop;  // H × this before the table places it (level 2 and 3 screens)
     ProgressPlace progress;
 };
 

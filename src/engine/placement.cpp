@@ -30,10 +30,6 @@ void moveTwips(QWidget* widget, double left, double top) {
     widget->move(toPixels(left), toPixels(top));
 }
 
-void setTwipsWidth(QWidget* widget, double width) {
-    widget->resize(toPixels(width), widget->height());
-}
-
 double freeShareLeft(const QWidget* control, QSizeF display, double f) {
     return (display.width() - twipsSize(control).width()) * f;
 }

@@ -18,7 +18,6 @@ double twipsLeft(const QWidget* widget);
 double twipsTop(const QWidget* widget);
 void setTwipsGeometry(QWidget* widget, double left, double top, double width, double height);
 void moveTwips(QWidget* widget, double left, double top);
-void setTwipsWidth(QWidget* widget, double width);
 
 // The placement rule: a control keeps the same share of the free space on every display,
 // left = (W − w) × f and top = (H − h) × g, w and h being the control's size at this moment.

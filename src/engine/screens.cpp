@@ -79,7 +79,6 @@ void Screens::bringToFront(Form* form) {
         form->setFocus(Qt::ActiveWindowFocusReason);
         form->focusFirstControl();
     }
-    emit screenActivated(form);
 }
 
 void Screens::requestClose(Form* form) {

@@ -58,9 +58,6 @@ class Screens : public QWidget {
 
     QSizeF displayTwips() const;
 
-  signals:
-    void screenActivated(Form* form);
-
   protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

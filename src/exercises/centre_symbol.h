@@ -17,8 +17,6 @@ class CentreSymbol : public LevelContent {
     void showNext() override;
     void judge(int& character) override;
 
-    int target() const { return target_; }
-
   private:
     int draw() const;
 
