@@ -10,6 +10,11 @@ readonly E2E_WIDTH_TWIPS=$((E2E_WIDTH * 15)) E2E_HEIGHT_TWIPS=$((E2E_HEIGHT * 15
 
 # X keycodes of the physical keys the tests press (evdev code + 8).
 readonly KEY_TAB=23 KEY_SHIFT_L=50
+# Every symbol Рус2 can show, as its key on a US keymap: the 32 letters й … ю, then . , " : ;
+# Typed in one sweep they are sure to hit the symbol shown, whichever it is. Shift is let go last,
+# so no digit key is the last one released before the next character.
+readonly E2E_RUSSIAN_SET_KEYS=(24 25 26 27 28 29 30 31 32 33 34 35 38 39 40 41 42 43 44 45 46 47 48
+    52 53 54 55 56 57 58 59 60 61 shift+61 shift+11 shift+15 shift+13)
 
 E2E_TMP=""
 E2E_XVFB_PID=""
@@ -152,4 +157,17 @@ e2e_click_yes() {
 }
 e2e_click_no() {
     e2e_click_twips 9750 7440 612 492
+}
+
+# Reads the one record of the log, which must hold the sign-in line and a Рус2 line, into
+# E2E_COUNT, E2E_ERRORS, E2E_SECONDS and E2E_SPEED.
+e2e_read_rus2_line() {
+    iconv -f CP1251 -t UTF-8 "$E2E_TMP/vexa.txt" >"$E2E_TMP/vexa.utf8"
+    local lines
+    mapfile -t lines < <(tr -d '\r' <"$E2E_TMP/vexa.utf8")
+    [[ ${#lines[@]} -eq 2 ]] || e2e_fail "expected the sign-in line and one level line, got: $(cat -A "$E2E_TMP/vexa.utf8")"
+    [[ "${lines[0]}" == *Иванов ]] || e2e_fail "the first line does not end with the surname: ${lines[0]}"
+    local pattern='^ Ру2: зн ([0-9]+) ош ([0-9]+) вр ([0-9]+) сек, скор ([0-9]+) зн / мин;$'
+    [[ "${lines[1]}" =~ $pattern ]] || e2e_fail "not a level 2 line: '${lines[1]}'"
+    E2E_COUNT=${BASH_REMATCH[1]} E2E_ERRORS=${BASH_REMATCH[2]} E2E_SECONDS=${BASH_REMATCH[3]} E2E_SPEED=${BASH_REMATCH[4]}
 }
