@@ -14,6 +14,9 @@ QFont arialFont(double points, bool bold) {
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(int(std::lround(points * 96.0 / 72.0)));
     font.setBold(bold);
+    // Every text of the screens is Russian or English, which the font itself covers: looking for
+    // fallback fonts for other scripts would only cost start-up time.
+    font.setStyleStrategy(QFont::NoFontMerging);
     return font;
 }
 
