@@ -30,6 +30,40 @@ Button::Button(const QString& caption, std::uint32_t bgrColor, const QFont& font
     setAutoDefault(false);
 }
 
+void Button::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    QColor face = palette().color(QPalette::Button);
+    if (isDown()) {
+        face = face.darker(120);
+    } else if (!isEnabled()) {
+        face = face.lighter(125);
+    }
+    const QRect frame = rect().adjusted(0, 0, -1, -1);
+    painter.fillRect(rect(), face);
+    painter.setPen(face.darker(170));
+    painter.drawRect(frame);
+    if (hasFocus()) {
+        painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        painter.drawRect(frame.adjusted(3, 3, -3, -3));
+    }
+    QRect textArea = rect();
+    if (!icon().isNull()) {
+        const QSize picture = iconSize();
+        const int spacing = 4;
+        const int width = picture.width() + spacing + fontMetrics().horizontalAdvance(text());
+        const int left = (this->width() - width) / 2;
+        icon().paint(&painter, QRect(QPoint(left, (height() - picture.height()) / 2), picture));
+        textArea.setLeft(left + picture.width() + spacing);
+        painter.setPen(
+            palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+        painter.drawText(textArea, Qt::AlignLeft | Qt::AlignVCenter, text());
+        return;
+    }
+    painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    painter.drawText(textArea, Qt::AlignCenter, text());
+}
+
 void Button::setPicture(const QString& svgFile) {
     const int side = std::max(16, height() - 6);
     setIcon(QIcon(QPixmap::fromImage(renderSvg(svgFile, QSize(side, side)))));

@@ -14,12 +14,17 @@ namespace vexar {
 // screens are converted with, so text and frames keep their designed proportions.
 QFont arialFont(double points, bool bold);
 
-// A flat coloured push button, with an optional picture beside its caption.
+// A flat coloured push button, with an optional picture beside its caption. It draws itself: a face
+// in its colour, darker while pressed and paler while disabled, a thin border and a dotted focus
+// frame, which is all a flat button needs and much cheaper than the style's shaded bevels.
 class Button : public QPushButton {
     Q_OBJECT
   public:
     Button(const QString& caption, std::uint32_t bgrColor, const QFont& font, QWidget* parent);
     void setPicture(const QString& svgFile);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // A label with a caption that can size itself to its text, a text colour, and a background that is
