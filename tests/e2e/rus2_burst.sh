@@ -28,6 +28,7 @@ count=$E2E_COUNT errors=$E2E_ERRORS seconds=$E2E_SECONDS speed=$E2E_SPEED
 ((count + errors == ${#LETTER_KEYS[@]})) ||
     e2e_fail "$count signs and $errors errors for ${#LETTER_KEYS[@]} keys typed"
 ((seconds >= 1)) || e2e_fail "the clock counted no second"
+((count >= 2)) || e2e_fail "$count signs: each sweep over the set must hit the symbol shown at least once"
 # The integer part of a double-precision quotient, as the tick computes it.
 expected_speed=$(awk -v n="$count" -v s="$seconds" 'BEGIN { printf "%d", int(n / (s / 60)) }')
 ((speed == expected_speed)) || e2e_fail "speed $speed for $count signs in $seconds s, expected $expected_speed"

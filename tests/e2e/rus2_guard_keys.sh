@@ -33,4 +33,6 @@ e2e_read_rus2_line
 typed=$((2 * ${#LETTERS[@]}))
 ((E2E_COUNT + E2E_ERRORS == typed + GUARD_ERRORS)) ||
     e2e_fail "$E2E_COUNT signs and $E2E_ERRORS errors for $typed letters and $GUARD_ERRORS guarded keys"
+# One sweep before the Windows key and one after: a sign in each shows the screen took keys again.
+((E2E_COUNT >= 2)) || e2e_fail "$E2E_COUNT signs: a sweep over the set went unanswered"
 echo "PASS: $E2E_COUNT signs, $E2E_ERRORS errors for $typed letters and $GUARD_ERRORS guarded keys"

@@ -11,10 +11,11 @@ readonly E2E_WIDTH_TWIPS=$((E2E_WIDTH * 15)) E2E_HEIGHT_TWIPS=$((E2E_HEIGHT * 15
 # X keycodes of the physical keys the tests press (evdev code + 8).
 readonly KEY_TAB=23 KEY_SHIFT_L=50
 # Every symbol Рус2 can show, as its key on a US keymap: the 32 letters й … ю, then . , " : ;
-# Typed in one sweep they are sure to hit the symbol shown, whichever it is. Shift is let go last,
-# so no digit key is the last one released before the next character.
+# Typed in one sweep they are sure to hit the symbol shown, whichever it is. The screen does not take
+# the character typed right after a digit key was let go, and " : ; sit on the digit keys 2, 6 and 4:
+# a й after each of them takes that loss, and й is typed at the start of the sweep as well.
 readonly E2E_RUSSIAN_SET_KEYS=(24 25 26 27 28 29 30 31 32 33 34 35 38 39 40 41 42 43 44 45 46 47 48
-    52 53 54 55 56 57 58 59 60 61 shift+61 shift+11 shift+15 shift+13)
+    52 53 54 55 56 57 58 59 60 61 shift+61 shift+11 24 shift+15 24 shift+13 24)
 
 E2E_TMP=""
 E2E_XVFB_PID=""
