@@ -9,18 +9,10 @@ readonly BINARY=$1
 # Two sweeps over the whole symbol set: at least one sign is counted, so the level has its line.
 readonly LETTER_KEYS=("${E2E_RUSSIAN_SET_KEYS[@]}" "${E2E_RUSSIAN_SET_KEYS[@]}")
 
-e2e_start_display
-e2e_start_trainer "$BINARY"
-e2e_sign_in_ivanov 15  # the key of "5"
-
-e2e_click_twips 4440 8250 612 612  # Русск2 on the title screen
-e2e_click_twips "$(e2e_free_share "$E2E_WIDTH_TWIPS" 1812 0.5)" "$(e2e_free_share "$E2E_HEIGHT_TWIPS" 492 0.15)" 1812 492
+e2e_start_rus2 "$BINARY"
 e2e_keys "${LETTER_KEYS[@]}"
 sleep 3  # the clock runs once a key was typed; let it count a few seconds
-e2e_click_twips "$(e2e_free_share "$E2E_WIDTH_TWIPS" 1572 0.9)" "$(e2e_free_share "$E2E_HEIGHT_TWIPS" 492 0.8)" 1572 492
-e2e_click_exit
-e2e_click_no
-e2e_expect_exit_0 10
+e2e_leave_rus2
 
 e2e_read_rus2_line
 count=$E2E_COUNT errors=$E2E_ERRORS seconds=$E2E_SECONDS speed=$E2E_SPEED

@@ -12,22 +12,14 @@ readonly KEY_SUPER_L=133 KEY_BACKSPACE=22 KEY_LEFT=113 KEY_CAPS_LOCK=66
 # warning again and counts nothing).
 readonly GUARD_ERRORS=4
 
-e2e_start_display
-e2e_start_trainer "$BINARY"
-e2e_sign_in_ivanov 15  # the key of "5"
-
-e2e_click_twips 4440 8250 612 612  # Русск2 on the title screen
-e2e_click_twips "$(e2e_free_share "$E2E_WIDTH_TWIPS" 1812 0.5)" "$(e2e_free_share "$E2E_HEIGHT_TWIPS" 492 0.15)" 1812 492
+e2e_start_rus2 "$BINARY"
 e2e_keys "${LETTERS[@]}"
 e2e_keys "$KEY_SUPER_L"
 sleep 1  # the recovery clicks for ten ticks of its fast timer, then the screen takes keys again
 [[ "$(xdotool getmouselocation --shell | grep -E '^(X|Y)=' | tr '\n' ' ')" == "X=600 Y=10 " ]] ||
     e2e_fail "the recovery did not move the pointer to (600, 10): $(xdotool getmouselocation)"
 e2e_keys "${LETTERS[@]}" "$KEY_BACKSPACE" "$KEY_LEFT" "$KEY_CAPS_LOCK" "$KEY_CAPS_LOCK"
-e2e_click_twips "$(e2e_free_share "$E2E_WIDTH_TWIPS" 1572 0.9)" "$(e2e_free_share "$E2E_HEIGHT_TWIPS" 492 0.8)" 1572 492
-e2e_click_exit
-e2e_click_no
-e2e_expect_exit_0 10
+e2e_leave_rus2
 
 e2e_read_rus2_line
 typed=$((2 * ${#LETTERS[@]}))

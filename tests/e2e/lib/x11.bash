@@ -172,3 +172,20 @@ e2e_read_rus2_line() {
     [[ "${lines[1]}" =~ $pattern ]] || e2e_fail "not a level 2 line: '${lines[1]}'"
     E2E_COUNT=${BASH_REMATCH[1]} E2E_ERRORS=${BASH_REMATCH[2]} E2E_SECONDS=${BASH_REMATCH[3]} E2E_SPEED=${BASH_REMATCH[4]}
 }
+
+# Starts the trainer in a fresh display, signs in with 5 minutes, opens Рус2 and presses "Пуск".
+e2e_start_rus2() {
+    e2e_start_display
+    e2e_start_trainer "$1"
+    e2e_sign_in_ivanov 15 # the key of "5"
+    e2e_click_twips 4440 8250 612 612 # Русск2 on the title screen
+    e2e_click_twips "$(e2e_free_share "$E2E_WIDTH_TWIPS" 1812 0.5)" "$(e2e_free_share "$E2E_HEIGHT_TWIPS" 492 0.15)" 1812 492
+}
+
+# Ends the Рус2 run with "Результат", leaves through "Выход" and "Нет", and waits for the exit.
+e2e_leave_rus2() {
+    e2e_click_twips "$(e2e_free_share "$E2E_WIDTH_TWIPS" 1572 0.9)" "$(e2e_free_share "$E2E_HEIGHT_TWIPS" 492 0.8)" 1572 492
+    e2e_click_exit
+    e2e_click_no
+    e2e_expect_exit_0 10
+}
