@@ -176,9 +176,13 @@ void Титул::activate() {
     Label1->setCaption(QString::fromUtf8(kPrompt));
 }
 
-void Титул::disableLevel(Level level) {
+Button* Титул::levelButton(Level level) const {
     const auto index = std::size_t(level);
-    (index < Русск.size() ? Русск[index] : А[index - Русск.size()])->setEnabled(false);
+    return index < Русск.size() ? Русск[index] : А[index - Русск.size()];
+}
+
+void Титул::disableLevel(Level level) {
+    levelButton(level)->setEnabled(false);
 }
 
 void Титул::surnameKeyDown(int& keyCode) {

@@ -19,6 +19,8 @@ class Титул : public Form, public LevelMenu {
 
     // The Russian level 4 cannot be opened again once its time has run out.
     void disableLevel(Level level) override;
+    // Русск1 … Русск5 and А1 … А4, in the order of the levels.
+    Button* levelButton(Level level) const;
 
     static constexpr const char* kPrompt = "Введите свою фамилию";
     static constexpr const char* kSwitchLayout = "Переключите клавиатуру на русский шрифт!";

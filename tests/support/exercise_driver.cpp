@@ -8,10 +8,7 @@ ExerciseForm* ExerciseDriver::open(Level level, const QString& minutes) {
         screen->Text1->setText(QStringLiteral("Иванов"));
     }
     screen->Text2->setText(minutes);
-    const auto index = std::size_t(level);
-    Button* button =
-        index < screen->Русск.size() ? screen->Русск[index] : screen->А[index - screen->Русск.size()];
-    button->click();
+    screen->levelButton(level)->click();
     Trainer::settle();
     return form(level);
 }

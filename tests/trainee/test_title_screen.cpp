@@ -26,10 +26,7 @@ class TestTitleScreen : public QObject {
         keys().type(text);
     }
 
-    Button* buttonOf(Level level) const {
-        const auto index = std::size_t(level);
-        return index < title_->Русск.size() ? title_->Русск[index] : title_->А[index - title_->Русск.size()];
-    }
+    Button* buttonOf(Level level) const { return title_->levelButton(level); }
 
     // One row per level button, with the alert it sounds when an entry is missing.
     static void addLevelButtonRows() {
