@@ -2,8 +2,8 @@
 
 #include "app/first_frame.h"
 #include "app/first_frame_report.h"
-#include "app/font_warm_up.h"
 #include "app/screen_set.h"
+#include "app/trainer_fonts.h"
 #include "engine/form.h"
 #include "engine/key_router.h"
 #include "engine/screens.h"
@@ -20,7 +20,7 @@
 using namespace vexar;
 
 int main(int argc, char* argv[]) {
-    const FontWarmUp fonts;
+    useTrainerFonts();
     QApplication app(argc, argv);
     QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication::setApplicationName(QStringLiteral("vexar"));

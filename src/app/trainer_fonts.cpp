@@ -1,0 +1,76 @@
+#include "app/trainer_fonts.h"
+
+#include <fontconfig/fontconfig.h>
+
+namespace vexar {
+namespace {
+
+// Debian installs the face in the first folder (fonts-liberation) or the second (fonts-liberation2).
+// Any family not found there, the toolkit's default included, falls back on the face. Hinting and
+// antialiasing are set as the system's default configuration sets them.
+constexpr char kConfiguration[] = R"(<?xml version="1.0"?>
+<fontconfig>
+  <dir>/usr/share/fonts/truetype/liberation</dir>
+  <dir>/usr/share/fonts/truetype/liberation2</dir>
+  <cachedir>/var/cache/fontconfig</cachedir>
+  <cachedir prefix="xdg">fontconfig</cachedir>
+  <alias binding="same">
+    <family>Arial</family>
+    <accept><family>Liberation Sans</family></accept>
+  </alias>
+  <alias>
+    <family>sans-serif</family>
+    <prefer><family>Liberation Sans</family></prefer>
+  </alias>
+  <alias>
+    <family>serif</family>
+    <prefer><family>Liberation Serif</family></prefer>
+  </alias>
+  <alias>
+    <family>monospace</family>
+    <prefer><family>Liberation Mono</family></prefer>
+  </alias>
+  <match target="pattern">
+    <edit name="family" mode="append_last"><string>Liberation Sans</string></edit>
+  </match>
+  <match target="pattern">
+    <edit name="hintstyle" mode="append"><const>hintslight</const></edit>
+    <edit name="antialias" mode="append"><bool>true</bool></edit>
+  </match>
+</fontconfig>
+)";
+
+constexpr char kFace[] = "Liberation Sans";
+
+bool holdsFace(FcConfig* configuration) {
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(kFace));
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* found = FcFontList(configuration, pattern, objects);
+    const bool holds = found != nullptr && found->nfont > 0;
+    if (found != nullptr) {
+        FcFontSetDestroy(found);
+    }
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    return holds;
+}
+
+bool load(FcConfig* configuration) {
+    return FcConfigParseAndLoadFromMemory(configuration, reinterpret_cast<const FcChar8*>(kConfiguration),
+                                          FcFalse) &&
+           FcConfigBuildFonts(configuration) && holdsFace(configuration);
+}
+
+}  // namespace
+
+void useTrainerFonts() {
+    FcConfig* configuration = FcConfigCreate();
+    // Once current, the configuration lives as long as the process.
+    if (!load(configuration) || !FcConfigSetCurrent(configuration)) {
+        FcConfigDestroy(configuration);
+        FcInit();
+    }
+}
+
+}  // namespace vexar

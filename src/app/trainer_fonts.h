@@ -1,0 +1,11 @@
+#pragma once
+
+namespace vexar {
+
+// Makes the trainer's own font configuration the process's current one before the toolkit reads
+// any: the one face every screen is drawn in, found under its own name and as "Arial", so neither
+// the configuration nor the font list of the whole system is read at start-up. Where that face is
+// not installed, the system's configuration is loaded instead.
+void useTrainerFonts();
+
+}  // namespace vexar
