@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QSvgRenderer>
 #include <QThreadPool>
+#include <QTimer>
 #include <QWidget>
 #include <cmath>
 
@@ -38,6 +39,15 @@ void SvgCanvas::paint(QPainter& painter) {
         return;
     }
     requested_ = wanted;
+    // The rendering starts once this frame is on the screen, so the frame never shares the processor
+    // with it.
+    QTimer::singleShot(0, this, [this, wanted] { render(wanted); });
+}
+
+void SvgCanvas::render(QSize wanted) {
+    if (wanted != requested_) {
+        return;
+    }
     QThreadPool::globalInstance()->start([canvas = QPointer<SvgCanvas>(this), file = file_, wanted] {
         const QImage image = renderSvg(file, wanted);
         QMetaObject::invokeMethod(

@@ -22,6 +22,7 @@ class SvgCanvas : public QObject {
     void paint(QPainter& painter);
 
   private:
+    void render(QSize wanted);
     void deliver(QSize size, const QImage& image);
 
     QWidget* owner_;
