@@ -63,26 +63,34 @@ bool measure(const QString& program, const QStringList& arguments, Sample& sampl
     return true;
 }
 
-void run(const char* name, const QString& program, const QStringList& arguments, int runs) {
-    std::vector<double> launch, reported, rss;
-    for (int i = 0; i < runs; ++i) {
-        Sample sample{};
-        if (!measure(program, arguments, sample)) {
-            std::printf("%-12s run %d: no first frame reported\n", name, i + 1);
-            continue;
-        }
-        launch.push_back(sample.launchMs);
-        reported.push_back(sample.reportedMs);
-        rss.push_back(sample.rssKb);
-    }
-    if (launch.empty()) {
+struct Series {
+    const char* name;
+    QString program;
+    QStringList arguments;
+    std::vector<double> launch = {}, reported = {}, rss = {};
+};
+
+void launchOnce(Series& series, int run) {
+    Sample sample{};
+    if (!measure(series.program, series.arguments, sample)) {
+        std::printf("%-12s run %d: no first frame reported\n", series.name, run);
         return;
     }
-    const Spread l = spreadOf(launch), r = spreadOf(reported), m = spreadOf(rss);
+    series.launch.push_back(sample.launchMs);
+    series.reported.push_back(sample.reportedMs);
+    series.rss.push_back(sample.rssKb);
+}
+
+void print(const Series& series) {
+    if (series.launch.empty()) {
+        return;
+    }
+    const Spread l = spreadOf(series.launch), r = spreadOf(series.reported), m = spreadOf(series.rss);
     std::printf(
         "%-12s launch to first frame %6.1f ms (%.1f..%.1f) | own figure %4.0f ms (%.0f..%.0f) | "
         "VmRSS %6.0f kB (%.0f..%.0f) | %zu runs\n",
-        name, l.median, l.low, l.high, r.median, r.low, r.high, m.median, m.low, m.high, launch.size());
+        series.name, l.median, l.low, l.high, r.median, r.low, r.high, m.median, m.low, m.high,
+        series.launch.size());
 }
 
 }  // namespace
@@ -93,8 +101,19 @@ int main(int argc, char* argv[]) {
     QTemporaryDir folder;  // the trainer's log, should anything be written
     std::printf("median (lowest..highest) over %d runs, platform %s\n", runs,
                 qEnvironmentVariableIsSet("DISPLAY") ? "xcb" : "offscreen");
-    run("bare window", QStringLiteral(BARE_WINDOW_BINARY), {}, runs);
+    Series bare{"bare window", QStringLiteral(BARE_WINDOW_BINARY), {}};
     const QString trainer = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(VEXAR_BINARY);
-    run("vexar", trainer, {QStringLiteral("--log"), folder.filePath(QStringLiteral("vexa.txt"))}, runs);
+    Series vexar{"vexar", trainer, {QStringLiteral("--log"), folder.filePath(QStringLiteral("vexa.txt"))}};
+    // The two are launched in turn, so a machine that slows down or speeds up meanwhile weighs on both.
+    for (int i = 1; i <= runs; ++i) {
+        launchOnce(bare, i);
+        launchOnce(vexar, i);
+    }
+    print(bare);
+    print(vexar);
+    if (!bare.launch.empty() && !vexar.launch.empty()) {
+        std::printf("ratio of the medians, launch to first frame: %.2f\n",
+                    spreadOf(vexar.launch).median / spreadOf(bare.launch).median);
+    }
     return 0;
 }
