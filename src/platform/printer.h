@@ -14,7 +14,7 @@ struct PrintOutcome {
 // The toolkit printer as the results screen uses it: a paper size code (11 is A5), text items written
 // on the current line with or without ending it, and the document finished when the program ends.
 class Printer {
-public:
+  public:
     virtual ~Printer() = default;
     virtual void setPaperSize(int code) = 0;
     virtual void print(const QString& text, bool endLine) = 0;

@@ -4,7 +4,7 @@ namespace vexar {
 
 // A uniform random generator over [0, 1) that the exercises re-seed from the time of day.
 class Random {
-public:
+  public:
     virtual ~Random() = default;
     virtual void seed(float value) = 0;
     virtual double next() = 0;

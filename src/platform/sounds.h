@@ -7,7 +7,7 @@ namespace vexar {
 // Named cue sounds ("click2", "error", "SUCCESS", …). play() returns at once; a new cue cuts off
 // the one still playing. An unknown name, a broken file or a missing sound device is silent.
 class Sounds {
-public:
+  public:
     virtual ~Sounds() = default;
     virtual void play(const QString& name) = 0;
 };
