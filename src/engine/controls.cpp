@@ -79,15 +79,27 @@ Label::Label(const QString& caption, std::uint32_t textBgr, const QFont& font, Q
 void Label::setAutoSize(bool on) {
     autoSize_ = on;
     if (on) {
-        adjustSize();
+        fitCaption();
     }
 }
 
 void Label::setCaption(const QString& caption) {
     setText(caption);
     if (autoSize_) {
-        adjustSize();
+        fitCaption();
     }
+}
+
+// The caption's own extent, as the label's size hint gives it for a label without frame, margin or
+// word wrap (an empty caption is one average character wide), measured once rather than through the
+// hint's several layouts.
+void Label::fitCaption() {
+    const QFontMetrics metrics = fontMetrics();
+    if (text().isEmpty()) {
+        resize(metrics.averageCharWidth(), metrics.height());
+        return;
+    }
+    resize(metrics.boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft | Qt::TextExpandTabs, text()).size());
 }
 
 void Label::setBackColor(std::uint32_t bgr) {

@@ -48,6 +48,7 @@ class Label : public QLabel {
     void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
+    void fitCaption();
     void applyPalette();
     bool autoSize_ = false;
     bool opaque_ = false;
