@@ -3,21 +3,23 @@
 #include <QCoreApplication>
 #include <QPainter>
 #include <QPointer>
-#include <QSvgRenderer>
 #include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
 #include <cmath>
+
+#include "modules/pictures/render_svg.h"
+#include "platform/module_loader.h"
 
 namespace vexar {
 
 QImage renderSvg(const QString& svgFile, QSize size) {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    QSvgRenderer renderer(svgFile);
-    if (renderer.isValid() && !size.isEmpty()) {
-        QPainter painter(&image);
-        renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    static const auto render =
+        reinterpret_cast<RenderSvgFunction>(moduleFunction("vexar_pictures", "vexarRenderSvg"));
+    if (render != nullptr && !size.isEmpty()) {
+        render(svgFile, image);
     }
     return image;
 }

@@ -5,9 +5,10 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+#include <dlfcn.h>
+
 // Xlib last: its macros (None, Bool, KeyPress …) clash with names in Qt's headers.
 #include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 
 namespace vexar {
 namespace {
@@ -18,6 +19,18 @@ Display* x11Display() {
     }
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     return x11 ? x11->display() : nullptr;
+}
+
+// The XTest library is opened on the first click: most runs never click, and start-up then maps one
+// library fewer. Null where it is not installed.
+using FakeButtonEvent = int (*)(Display* display, unsigned int button, Bool press, unsigned long delay);
+
+FakeButtonEvent fakeButtonEvent() {
+    static const FakeButtonEvent function = [] {
+        void* library = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
+        return library ? reinterpret_cast<FakeButtonEvent>(dlsym(library, "XTestFakeButtonEvent")) : nullptr;
+    }();
+    return function;
 }
 
 void postButton(QWidget* target, QEvent::Type type, QPoint global) {
@@ -37,12 +50,13 @@ void X11Pointer::moveTo(int x, int y) {
 
 void X11Pointer::leftClick(std::int32_t, std::int32_t) {
     Display* display = x11Display();
-    if (!display) {
+    const FakeButtonEvent fake = display ? fakeButtonEvent() : nullptr;
+    if (!fake) {
         clickInWindow();
         return;
     }
-    XTestFakeButtonEvent(display, 1, True, CurrentTime);
-    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    fake(display, 1, True, CurrentTime);
+    fake(display, 1, False, CurrentTime);
     XFlush(display);
 }
 

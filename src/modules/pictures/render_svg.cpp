@@ -1,0 +1,12 @@
+#include "modules/pictures/render_svg.h"
+
+#include <QPainter>
+#include <QSvgRenderer>
+
+Q_DECL_EXPORT void vexarRenderSvg(const QString& svgFile, QImage& image) {
+    QSvgRenderer renderer(svgFile);
+    if (renderer.isValid() && !image.isNull()) {
+        QPainter painter(&image);
+        renderer.render(&painter, QRectF(image.rect()));
+    }
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+// The pictures module's entry point: draws the SVG file stretched over the whole image; a missing or
+// broken file leaves the image as it was.
+extern "C" void vexarRenderSvg(const QString& svgFile, QImage& image);
+using RenderSvgFunction = decltype(&vexarRenderSvg);

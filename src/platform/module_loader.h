@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QFunctionPointer>
+
+namespace vexar {
+
+// Printing and pictures live in modules of their own (libvexar_printing, libvexar_pictures), loaded
+// on first use, so start-up maps neither them nor the toolkit libraries they bring. A module is looked
+// for beside the program, then in the build folder. Gives the named entry point, or null (with a
+// warning) when the module or the entry point is missing.
+QFunctionPointer moduleFunction(const char* module, const char* entryPoint);
+
+}  // namespace vexar
