@@ -9,7 +9,9 @@ build_dir="${VEXAR_BUILD_DIR:-$repo/build}"
 packages=(
     # the build
     g++ cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins
-    libsdl2-mixer-dev libx11-dev libxtst-dev libfontconfig-dev
+    libsdl2-mixer-dev libx11-dev libfontconfig-dev
+    # opened when first needed: XTest for the pointer's clicks (SDL2_mixer comes with its -dev)
+    libxtst6
     # the screens are drawn in Arial's metrics
     fonts-liberation
     # end-to-end tests and benchmarks: a private X server (xvfb-run needs xauth), real key and
