@@ -6,8 +6,9 @@ namespace vexar {
 namespace {
 
 // Debian installs the face in the first folder (fonts-liberation) or the second (fonts-liberation2).
-// Any family not found there, the toolkit's default included, falls back on the face. Hinting and
-// antialiasing are set as the system's default configuration sets them.
+// Any family not found there, the toolkit's default included, falls back on the face. Glyphs are
+// antialiased and hinted in full by the font's own instructions: crisp at the screens' small sizes,
+// and quicker to prepare at start-up than the automatic light hinting.
 constexpr char kConfiguration[] = R"(<?xml version="1.0"?>
 <fontconfig>
   <dir>/usr/share/fonts/truetype/liberation</dir>
@@ -34,7 +35,7 @@ constexpr char kConfiguration[] = R"(<?xml version="1.0"?>
     <edit name="family" mode="append_last"><string>Liberation Sans</string></edit>
   </match>
   <match target="pattern">
-    <edit name="hintstyle" mode="append"><const>hintslight</const></edit>
+    <edit name="hintstyle" mode="append"><const>hintfull</const></edit>
     <edit name="antialias" mode="append"><bool>true</bool></edit>
   </match>
 </fontconfig>
