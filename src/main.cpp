@@ -22,7 +22,7 @@ using namespace vexar;
 int main(int argc, char* argv[]) {
     useTrainerFonts();
     QApplication app(argc, argv);
-    QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setStyle(QStringLiteral("Windows"));
     QApplication::setApplicationName(QStringLiteral("vexar"));
 
     const QString logPath = logPathFromArguments(QApplication::arguments());
