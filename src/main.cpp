@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <thread>
 
 #include "app/first_frame.h"
 #include "app/first_frame_report.h"
@@ -20,8 +21,11 @@
 using namespace vexar;
 
 int main(int argc, char* argv[]) {
-    useTrainerFonts();
+    // The font configuration is read while the application connects to the display; the toolkit
+    // reads fonts only once the first screen is built.
+    std::jthread fonts(useTrainerFonts);
     QApplication app(argc, argv);
+    fonts.join();
     QApplication::setStyle(QStringLiteral("Windows"));
     QApplication::setApplicationName(QStringLiteral("vexar"));
 
