@@ -8,9 +8,12 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
+
+#include "app/first_frame_report.h"
 
 namespace {
 
@@ -18,6 +21,7 @@ struct Sample {
     double launchMs;    // measured here, from just before the launch to the report line
     double reportedMs;  // the program's own figure, from its start as the kernel recorded it
     double rssKb;
+    double settledRssKb;  // a while after the first frame, when asked for
 };
 
 struct Spread {
@@ -29,8 +33,9 @@ Spread spreadOf(std::vector<double> values) {
     return {values[values.size() / 2], values.front(), values.back()};
 }
 
-// One launch; false when the program ended or stayed silent instead of reporting a frame.
-bool measure(const QString& program, const QStringList& arguments, Sample& sample) {
+// One launch; false when the program ended or stayed silent instead of reporting a frame. With
+// `settleMs`, the program runs on that long after its first frame before its memory is read again.
+bool measure(const QString& program, const QStringList& arguments, Sample& sample, int settleMs = 0) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("VEXAR_REPORT_FIRST_FRAME"), QStringLiteral("1"));
@@ -50,6 +55,10 @@ bool measure(const QString& program, const QStringList& arguments, Sample& sampl
         match = report.match(output);
     }
     sample.launchMs = double(clock.nsecsElapsed()) / 1e6;
+    if (match.hasMatch() && settleMs > 0) {
+        QThread::msleep(settleMs);
+        sample.settledRssKb = double(vexar::residentKilobytes(process.processId()));
+    }
     process.terminate();
     if (!process.waitForFinished(5000)) {
         process.kill();
@@ -114,6 +123,15 @@ int main(int argc, char* argv[]) {
     if (!bare.launch.empty() && !vexar.launch.empty()) {
         std::printf("ratio of the medians, launch to first frame: %.2f\n",
                     spreadOf(vexar.launch).median / spreadOf(bare.launch).median);
+    }
+    // Once settled, the trainer also holds its sound device and its drawn pictures.
+    constexpr int kSettleMs = 3000;
+    for (const Series* series : {&bare, &vexar}) {
+        Sample sample{};
+        if (measure(series->program, series->arguments, sample, kSettleMs)) {
+            std::printf("%-12s VmRSS %d s after the first frame: %.0f kB\n", series->name, kSettleMs / 1000,
+                        sample.settledRssKb);
+        }
     }
     return 0;
 }

@@ -32,8 +32,8 @@ double millisecondsSinceProcessStart() {
 
 }  // namespace
 
-long residentKilobytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
+long residentKilobytes(long long pid) {
+    QFile status(pid == 0 ? QStringLiteral("/proc/self/status") : QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly)) {
         return 0;
     }
