@@ -5,16 +5,22 @@
 namespace vexar {
 namespace {
 
-// Debian installs the face in the first folder (fonts-liberation) or the second (fonts-liberation2).
-// Any family not found there, the toolkit's default included, falls back on the face. Glyphs are
-// antialiased and hinted in full by the font's own instructions: crisp at the screens' small sizes,
-// and quicker to prepare at start-up than the automatic light hinting.
+// Debian installs the face in the first folder (fonts-liberation) or the second (fonts-liberation2);
+// of those folders only its regular and bold files, the two the screens use, are listed. Any other
+// family, the toolkit's default included, falls back on the face. Glyphs are antialiased and hinted
+// in full by the font's own instructions: crisp at the screens' small sizes, and quicker to prepare
+// at start-up than the automatic light hinting.
 constexpr char kConfiguration[] = R"(<?xml version="1.0"?>
 <fontconfig>
   <dir>/usr/share/fonts/truetype/liberation</dir>
   <dir>/usr/share/fonts/truetype/liberation2</dir>
   <cachedir>/var/cache/fontconfig</cachedir>
   <cachedir prefix="xdg">fontconfig</cachedir>
+  <selectfont>
+    <rejectfont><glob>*</glob></rejectfont>
+    <acceptfont><glob>*/LiberationSans-Regular.ttf</glob></acceptfont>
+    <acceptfont><glob>*/LiberationSans-Bold.ttf</glob></acceptfont>
+  </selectfont>
   <alias binding="same">
     <family>Arial</family>
     <accept><family>Liberation Sans</family></accept>
@@ -22,14 +28,6 @@ constexpr char kConfiguration[] = R"(<?xml version="1.0"?>
   <alias>
     <family>sans-serif</family>
     <prefer><family>Liberation Sans</family></prefer>
-  </alias>
-  <alias>
-    <family>serif</family>
-    <prefer><family>Liberation Serif</family></prefer>
-  </alias>
-  <alias>
-    <family>monospace</family>
-    <prefer><family>Liberation Mono</family></prefer>
   </alias>
   <match target="pattern">
     <edit name="family" mode="append_last"><string>Liberation Sans</string></edit>

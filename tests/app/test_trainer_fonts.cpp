@@ -33,20 +33,32 @@ class TrainerFontsTest : public QObject {
         }
     }
 
-    void defaultFontIsTheTrainerFace() {
-        QCOMPARE(QFontInfo(QApplication::font()).family(), QStringLiteral("Liberation Sans"));
+    void everyOtherFamilyFallsBackOnTheTrainerFace_data() {
+        QTest::addColumn<QString>("family");
+        QTest::newRow("the toolkit's default") << QApplication::font().family();
+        QTest::newRow("serif") << QStringLiteral("Times New Roman");
+        QTest::newRow("monospace") << QStringLiteral("Courier New");
+        QTest::newRow("unknown") << QStringLiteral("No Such Family");
     }
 
-    void systemFontListIsNotRead() {
+    void everyOtherFamilyFallsBackOnTheTrainerFace() {
+        QFETCH(QString, family);
+        QCOMPARE(QFontInfo(QFont(family)).family(), QStringLiteral("Liberation Sans"));
+    }
+
+    void onlyTheTrainerFaceIsListed() {
         const QStringList families = QFontDatabase::families();
         QVERIFY(families.contains(QStringLiteral("Liberation Sans")));
-        // Besides the faces of the trainer's folder, only the toolkit's own generic names are listed.
+        // Besides the face, only the toolkit's own generic names are listed.
         const QStringList generic = {QStringLiteral("Monospace"), QStringLiteral("Sans Serif"),
                                      QStringLiteral("Serif")};
         for (const QString& family : families) {
-            QVERIFY2(family.startsWith(QStringLiteral("Liberation")) || generic.contains(family),
+            QVERIFY2(family == QStringLiteral("Liberation Sans") || generic.contains(family),
                      qPrintable(family));
         }
+        QStringList styles = QFontDatabase::styles(QStringLiteral("Liberation Sans"));
+        styles.sort();
+        QCOMPARE(styles, QStringList({QStringLiteral("Bold"), QStringLiteral("Regular")}));
     }
 };
 
