@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "modules/printing/send_document.h"
 #include "platform/module_loader.h"
 
 namespace vexar {
@@ -22,27 +21,27 @@ std::optional<QPageSize> pageSizeOfCode(int code) {
 
 }  // namespace
 
-QtPrinter::QtPrinter(std::function<QString()> pdfPath) : pdfPath_(std::move(pdfPath)) {}
+QtPrinter::QtPrinter(std::function<QString()> pdfPath) : document_{std::nullopt, {}, std::move(pdfPath)} {}
 
 void QtPrinter::setPaperSize(int code) {
     if (auto size = pageSizeOfCode(code)) {
-        pageSize_ = size;
+        document_.pageSize = size;
     }
 }
 
 void QtPrinter::print(const QString& text, bool endLine) {
     if (!lineOpen_) {
-        lines_.append(QString());
+        document_.lines.append(QString());
     }
-    lines_.back() += text;
+    document_.lines.back() += text;
     lineOpen_ = !endLine;
 }
 
 PrintOutcome QtPrinter::finish() {
-    if (lines_.isEmpty()) {
+    if (document_.lines.isEmpty()) {
         return {};
     }
-    const PrintDocument document{pageSize_, std::exchange(lines_, {}), pdfPath_};
+    const PrintDocument document{document_.pageSize, std::exchange(document_.lines, {}), document_.pdfPath};
     lineOpen_ = false;
     static const auto send =
         reinterpret_cast<SendDocumentFunction>(moduleFunction("vexar_printing", "vexarSendDocument"));

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QPageSize>
-#include <QStringList>
 #include <functional>
-#include <optional>
 
+#include "modules/printing/send_document.h"
 #include "platform/printer.h"
 
 namespace vexar {
@@ -22,9 +20,7 @@ class QtPrinter : public Printer {
     PrintOutcome finish() override;
 
   private:
-    std::function<QString()> pdfPath_;
-    std::optional<QPageSize> pageSize_;
-    QStringList lines_;
+    PrintDocument document_;  // what has been printed so far
     bool lineOpen_ = false;
 };
 
