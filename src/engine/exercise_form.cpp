@@ -120,13 +120,7 @@ void ExerciseForm::connectHandlers() {
 
     on(Command22, {.keyDown = [this](int& keyCode, int) { startKeyDown(keyCode); },
                    .keyUp = [this](int keyCode, int) { guard_.keyUp(keyCode, false); }});
-    on(receiver(), {.keyPress =
-                        [this](int& character) {
-                            if (content_) {
-                                content_->judge(character);
-                            }
-                        },
-                    .keyUp = [this](int keyCode, int) { guard_.keyUp(keyCode, true); }});
+    on(receiver(), {.keyUp = [this](int keyCode, int) { guard_.keyUp(keyCode, true); }});
     if (Command2) {
         on(Command2, {.mouseDown = [this] { receiver()->setFocus(Qt::MouseFocusReason); }});
     }

@@ -37,10 +37,22 @@ void Form::setFocusOrder(const QList<QWidget*>& controls) {
 }
 
 void Form::on(QWidget* control, ControlHandlers handlers) {
-    if (handlers.mouseDown) {
-        control->installEventFilter(this);
+    ControlHandlers& attached = handlers_[control];
+    if (handlers.keyDown) {
+        attached.keyDown = std::move(handlers.keyDown);
     }
-    handlers_.insert(control, std::move(handlers));
+    if (handlers.keyPress) {
+        attached.keyPress = std::move(handlers.keyPress);
+    }
+    if (handlers.keyUp) {
+        attached.keyUp = std::move(handlers.keyUp);
+    }
+    if (handlers.mouseDown) {
+        if (!attached.mouseDown) {
+            control->installEventFilter(this);
+        }
+        attached.mouseDown = std::move(handlers.mouseDown);
+    }
 }
 
 bool Form::eventFilter(QObject* watched, QEvent* event) {

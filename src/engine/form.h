@@ -56,6 +56,10 @@ class Form : public QWidget {
     Screens& screens() const { return context_.screens; }
 
     const ControlHandlers* handlersFor(const QWidget* control) const;
+    // Attaches handlers to one of the form's controls. The screen and its level's content both attach
+    // theirs this way: each handler given replaces that event's handler on the control, and the events
+    // not given keep what was attached before.
+    void on(QWidget* control, ControlHandlers handlers);
     // Gives the focus to the first control in the form's focus order.
     void focusFirstControl();
     // The order in which Tab visits the controls, first to last.
@@ -63,7 +67,6 @@ class Form : public QWidget {
     QAbstractButton* defaultButton() const { return defaultButton_; }
 
   protected:
-    void on(QWidget* control, ControlHandlers handlers);
     void setPreviewsKeys(bool on) { previewsKeys_ = on; }
     void setDefaultButton(QAbstractButton* button) { defaultButton_ = button; }
     void setBackground(std::uint32_t bgr, const QString& svgFile);

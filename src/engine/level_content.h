@@ -3,14 +3,14 @@
 #ifndef Q_MOC_RUN
 namespace vexar {
 
-// What a level puts into its exercise screen: the targets and the judging of typed characters.
+// What a level puts into its exercise screen: its targets, and the judging of what is typed, which it
+// attaches to the screen's controls itself (Form::on) when it is made.
 class LevelContent {
   public:
     virtual ~LevelContent() = default;
-    virtual void activate() {}               // the level's own steps when the screen comes to the front
-    virtual void showNext() = 0;             // choose the next target and show it
-    virtual void judge(int& character) = 0;  // a character typed into the key receiver
-    virtual void putKeysAtRest() {}          // the keyboard picture's keys back to their resting colour
+    virtual void activate() {}       // the level's own steps when the screen comes to the front
+    virtual void showNext() = 0;     // choose the next target and show it
+    virtual void putKeysAtRest() {}  // the keyboard picture's keys back to their resting colour
 };
 
 }  // namespace vexar

@@ -61,6 +61,7 @@ CentreSymbol::CentreSymbol(ExerciseForm& form)
         form.setFocusOrder(
             {form.Command22, form.Command1, form.Command2, form.Text2, form.Command26, form.Text1});
     }
+    form.on(form.Command26, {.keyPress = [this](int& character) { judge(character); }});
 }
 
 int CentreSymbol::draw() const {

@@ -15,9 +15,9 @@ class CentreSymbol : public LevelContent {
     explicit CentreSymbol(ExerciseForm& form);
 
     void showNext() override;
-    void judge(int& character) override;
 
   private:
+    void judge(int& character);
     int draw() const;
 
     ExerciseForm& form_;
