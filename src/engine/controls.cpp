@@ -11,8 +11,12 @@
 namespace vexar {
 
 QFont arialFont(double points, bool bold) {
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(int(std::lround(points * 96.0 / 72.0)));
+    return designFont(QStringLiteral("Arial"), points, bold);
+}
+
+QFont designFont(const QString& family, double points, bool bold) {
+    QFont font(family);
+    font.setPixelSize(std::max(1, int(std::lround(points * 96.0 / 72.0))));
     font.setBold(bold);
     // Every text of the screens is Russian or English, which the font itself covers: looking for
     // fallback fonts for other scripts would only cost start-up time.
@@ -21,18 +25,55 @@ QFont arialFont(double points, bool bold) {
 }
 
 Button::Button(const QString& caption, std::uint32_t bgrColor, const QFont& font, QWidget* parent)
-    : QPushButton(caption, parent) {
+    : QPushButton(caption, parent), backBgr_(bgrColor) {
     setFont(font);
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Button, QColor(fromBgr(bgrColor)));
     palette.setColor(QPalette::ButtonText, Qt::black);
     setPalette(palette);
     setAutoDefault(false);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void Button::setBackColor(std::uint32_t bgr) {
+    if (bgr == backBgr_) {
+        return;
+    }
+    backBgr_ = bgr;
+    // The face is the button's own: no palette change, which would reach the screen beneath as well.
+    update();
+}
+
+void Button::setPicture(const QString& svgFile, QSize size) {
+    pictureFile_ = svgFile;
+    pictureSize_ = size;
+    picture_ = QPixmap();
+    update();
+}
+
+QSize Button::pictureSize() const {
+    if (pictureSize_.isValid()) {
+        return pictureSize_;
+    }
+    const int side = std::max(16, height() - 6);
+    return {side, side};
+}
+
+// Rendered on first paint and again whenever the button moves to a display of another density.
+const QPixmap& Button::picture() {
+    const double ratio = devicePixelRatioF();
+    const QSize size = pictureSize();
+    if (picture_.isNull() || picture_.devicePixelRatio() != ratio ||
+        picture_.deviceIndependentSize() != size) {
+        const QSize pixels(int(std::ceil(size.width() * ratio)), int(std::ceil(size.height() * ratio)));
+        picture_ = QPixmap::fromImage(renderSvg(pictureFile_, pixels));
+        picture_.setDevicePixelRatio(ratio);
+    }
+    return picture_;
 }
 
 void Button::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    QColor face = palette().color(QPalette::Button);
+    QColor face = QColor(fromBgr(backBgr_));
     if (isDown()) {
         face = face.darker(120);
     } else if (!isEnabled()) {
@@ -46,28 +87,22 @@ void Button::paintEvent(QPaintEvent*) {
         painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
         painter.drawRect(frame.adjusted(3, 3, -3, -3));
     }
-    QRect textArea = rect();
-    if (!icon().isNull()) {
-        const QSize picture = iconSize();
-        const int spacing = 4;
-        const int width = picture.width() + spacing + fontMetrics().horizontalAdvance(text());
-        const int left = (this->width() - width) / 2;
-        icon().paint(&painter, QRect(QPoint(left, (height() - picture.height()) / 2), picture));
-        textArea.setLeft(left + picture.width() + spacing);
-        painter.setPen(
-            palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-        painter.drawText(textArea, Qt::AlignLeft | Qt::AlignVCenter, text());
-        return;
-    }
     painter.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-    painter.drawText(textArea, Qt::AlignCenter, text());
-}
-
-void Button::setPicture(const QString& svgFile) {
-    const int side = std::max(16, height() - 6);
-    setIcon(QIcon(QPixmap::fromImage(renderSvg(svgFile, QSize(side, side)))));
-    setIconSize(QSize(side, side));
+    if (pictureFile_.isEmpty()) {
+        painter.drawText(rect(), Qt::AlignCenter, text());
+        return;
+    }
+    // The picture and the caption beside it are centred together.
+    const QSize size = pictureSize();
+    const int spacing = text().isEmpty() ? 0 : 4;
+    const int width = size.width() + spacing + fontMetrics().horizontalAdvance(text());
+    const int left = (this->width() - width) / 2;
+    painter.drawPixmap(QRect(QPoint(left, (height() - size.height()) / 2), size), picture());
+    if (!text().isEmpty()) {
+        painter.drawText(rect().adjusted(left + size.width() + spacing, 0, 0, 0),
+                         Qt::AlignLeft | Qt::AlignVCenter, text());
+    }
 }
 
 Label::Label(const QString& caption, std::uint32_t textBgr, const QFont& font, QWidget* parent)

@@ -13,18 +13,35 @@ namespace vexar {
 // Arial at a designed point size. The size is set in pixels at 96 dpi, the scale the twips of the
 // screens are converted with, so text and frames keep their designed proportions.
 QFont arialFont(double points, bool bold);
+// The same for another face of the screens' design, such as "MS Sans Serif"; the trainer's font
+// configuration gives every face it has not installed the look of Arial.
+QFont designFont(const QString& family, double points, bool bold);
 
 // A flat coloured push button, with an optional picture beside its caption. It draws itself: a face
 // in its colour, darker while pressed and paler while disabled, a thin border and a dotted focus
-// frame, which is all a flat button needs and much cheaper than the style's shaded bevels.
+// frame, which is all a flat button needs and much cheaper than the style's shaded bevels. The face
+// covers the whole button, so a repaint of the button never repaints what lies beneath it.
 class Button : public QPushButton {
     Q_OBJECT
   public:
     Button(const QString& caption, std::uint32_t bgrColor, const QFont& font, QWidget* parent);
-    void setPicture(const QString& svgFile);
+    // A picture of a fixed size in pixels; by default a square a little smaller than the button. It is
+    // drawn at the display's pixel density, so it stays sharp on a high-density display.
+    void setPicture(const QString& svgFile, QSize size = QSize());
+    void setBackColor(std::uint32_t bgr);
+    std::uint32_t backColor() const { return backBgr_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QSize pictureSize() const;
+    const QPixmap& picture();
+
+    std::uint32_t backBgr_;
+    QString pictureFile_;
+    QSize pictureSize_;
+    QPixmap picture_;
 };
 
 // A label with a caption that can size itself to its text, a text colour, and a background that is

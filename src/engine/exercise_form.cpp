@@ -20,10 +20,7 @@ constexpr std::uint32_t kBlue = 0x00FF0000;
 constexpr std::uint32_t kDarkBlue = 0x00C00000;
 constexpr std::uint32_t kPaleBlue = 0x00FFE0C8;
 constexpr double kFigureHeight = 240;
-// Level 1: the keyboard picture's top row lies at 36 % of the display, its space bar, 612 twips
-// high, in the fifth row 2928 twips below.
-constexpr double kKeyboardTop = 0.36;
-constexpr double kSpaceBarBottom = 2928 + 612;
+constexpr std::uint32_t kSystemShadow = 0x00808080;  // the classic desktop's button shadow grey
 
 double coordinate(Coordinate c, double display, double own) {
     switch (c.kind) {
@@ -71,7 +68,7 @@ void ExerciseForm::buildControls() {
     Command22 = new Button(QStringLiteral("Пуск"), kSalmon, arialFont(row_.startPoints, false), this);
     setTwipsGeometry(Command22, 6774, 1654, 1812, 492);
     Command1 = new Button(QStringLiteral("Результат"), bgr::kYellow, bold, this);
-    setTwipsGeometry(Command1, 12409, 9000, 1572, 492);
+    setTwipsGeometry(Command1, 12409, 9000, 1572, row_.resultHeight);
     Command2 = nullptr;
     if (row_.targetWidth > 0) {
         Command2 = new Button(QString(), row_.targetColor, arialFont(row_.targetPoints, false), this);
@@ -100,11 +97,22 @@ void ExerciseForm::buildControls() {
             value->setMinimumHeight(toPixels(kFigureHeight));
         }
     }
+    if (row_.figures.sansSerifValues) {
+        for (Label* value : {Label8, Label9}) {
+            value->setFont(designFont(QStringLiteral("MS Sans Serif"), 9.75, true));
+        }
+    }
+    if (row_.figures.opaqueCaptions) {
+        for (Label* caption : {Label11, Label12, Label13}) {
+            caption->setBackColor(kSystemShadow);
+            caption->setOpaque(true);
+        }
+    }
 
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setRange(0, 0);
     ProgressBar1->setTextVisible(false);
-    setTwipsGeometry(ProgressBar1, 2430, 8170, 8300, 255);
+    setTwipsGeometry(ProgressBar1, 2430, 8170, 8300, row_.progress.height);
     ProgressBar1->setValue(0);
 
     Timer1 = new Timer(this);
@@ -200,8 +208,10 @@ void ExerciseForm::place() {
         case ProgressPlace::BelowText1:
             top = twipsTop(Text1) + twipsSize(Text1).height() + bar.topOffset;
             break;
-        case ProgressPlace::BelowKeyboard:
-            top = display.height() * kKeyboardTop + kSpaceBarBottom + bar.topOffset;
+        case ProgressPlace::BelowLevelAnchor:
+            if (const QWidget* anchor = content_ ? content_->barAnchor() : nullptr) {
+                top = twipsTop(anchor) + twipsSize(anchor).height() + bar.topOffset;
+            }
             break;
     }
     const double width = bar.width == ProgressPlace::ToCommand1 ? twipsLeft(Command1) - left : bar.fixedWidth;

@@ -1,5 +1,7 @@
 #pragma once
 
+class QWidget;
+
 #ifndef Q_MOC_RUN
 namespace vexar {
 
@@ -11,6 +13,9 @@ class LevelContent {
     virtual void activate() {}       // the level's own steps when the screen comes to the front
     virtual void showNext() = 0;     // choose the next target and show it
     virtual void putKeysAtRest() {}  // the keyboard picture's keys back to their resting colour
+    // A control of the level's own that the progress bar is placed below (the keyboard picture's space
+    // bar), or none.
+    virtual const QWidget* barAnchor() const { return nullptr; }
 };
 
 }  // namespace vexar

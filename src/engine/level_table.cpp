@@ -105,10 +105,17 @@ constexpr ProgressPlace aboveFigures(ProgressPlace::Width width, double fixedWid
 constexpr ProgressPlace belowTypingBox(double gap) {
     return {ProgressPlace::OfLabel11, 0, ProgressPlace::BelowText1, gap, ProgressPlace::ToCommand1, 0};
 }
+// Below the keyboard picture's space bar.
 constexpr ProgressPlace belowKeyboard(double left, double gap) {
-    return {ProgressPlace::FixedLeft,  left, ProgressPlace::BelowKeyboard, gap,
-            ProgressPlace::FixedWidth, 8295};
+    return {ProgressPlace::FixedLeft,
+            left,
+            ProgressPlace::BelowLevelAnchor,
+            gap,
+            ProgressPlace::FixedWidth,
+            8295,
+            285};
 }
+constexpr double kLevel1ResultHeight = 612;
 
 constexpr QPoint kTopOfScreen(600, 10);
 constexpr QPoint kVeryTopOfScreen(600, 1);
@@ -140,7 +147,7 @@ const std::array<LevelRow, kLevelCount> kRows = {{
      grades(35), grades(35),
      symbolLine("Русский, 1 уровень, к-во знаков ", "Язык рус., уровень 1, к-во знаков "),
      kAltClicksSpaceCancelled, true, true, kVeryTopOfScreen, kTopOfScreen, kSigns,
-     0, 0, kPink, 36, 13.5, 0, 0, false, kРус1Places, belowKeyboard(2430, 150)},
+     0, 0, kPink, 36, 13.5, 0, 0, false, kРус1Places, belowKeyboard(2430, 150), kLevel1ResultHeight},
     {Level::Рус2, kRu, true, kButton, kAfter, kAtLeast, kAtActivation, kLevel2OnResult, kCountedOnTimeUp,
      grades(35), grades(35),
      symbolLine("Русский, 2 уровень, к-во знаков ", "Русский, 2 уровень, к-во знаков "),
@@ -165,7 +172,8 @@ const std::array<LevelRow, kLevelCount> kRows = {{
      grades(35), grades(35),
      symbolLine("English, 1 уровень, к-во знаков ", "English, 1 уровень, к-во знаков "),
      kNoStartKeys, true, true, kVeryTopOfScreen, kTopOfScreen, kSigns,
-     0, 0, kPink, 36, 14.25, 0, 0, false, kАнг1Places, belowKeyboard(2910, 100)},
+     0, 0, kPink, 36, 14.25, 0, 0, false, kАнг1Places, belowKeyboard(2910, 100), kLevel1ResultHeight,
+     {true, true}},
     {Level::Анг2, kEn, true, kButton, kAfter, kAtLeast, kAtActivation, kLevel2OnResult, kCountedOnTimeUp,
      grades(35), grades(35),
      symbolLine("English, 2 уровень, к-во знаков ", "English, 2 уровень, к-во знаков "),

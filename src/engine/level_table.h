@@ -93,10 +93,17 @@ struct ControlPlace {
 struct ProgressPlace {
     enum Left { OfLabel11, FixedLeft } left;
     double fixedLeft;
-    enum Top { AboveLabel8, BelowText1, BelowKeyboard } top;
+    enum Top { AboveLabel8, BelowText1, BelowLevelAnchor } top;
     double topOffset;  // −400 above Label8, the gap below Text1 or below the keyboard picture
     enum Width { ToCommand1, FixedWidth } width;
     double fixedWidth;
+    double height = 255;
+};
+
+// How the live figures and their captions look where a screen departs from the others.
+struct FigureLabels {
+    bool sansSerifValues;  // Label8 and Label9 in MS Sans Serif rather than Arial
+    bool opaqueCaptions;   // Label11 to Label13 on the screen's system background colour
 };
 
 // Every way in which the nine exercise screens differ, one row per screen.
@@ -130,6 +137,8 @@ struct LevelRow {
     bool typingBorder;
     std::span<const ControlPlace> places;
     ProgressPlace progress;
+    double resultHeight = 492;  // Command1
+    FigureLabels figures = {false, false};
 };
 
 const LevelRow& levelRow(Level level);

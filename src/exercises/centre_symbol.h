@@ -3,6 +3,10 @@
 #include "engine/level_content.h"
 #include "trainee/trainee_record.h"
 
+namespace vexar {
+struct Platform;
+}
+
 #ifndef Q_MOC_RUN
 namespace vexar {
 
@@ -18,7 +22,6 @@ class CentreSymbol : public LevelContent {
 
   private:
     void judge(int& character);
-    int draw() const;
 
     ExerciseForm& form_;
     bool russian_;
@@ -26,8 +29,12 @@ class CentreSymbol : public LevelContent {
     int previous_ = 0;  // survives from one run to the next: no run starts with the symbol last shown
 };
 
-// The symbols of the two symbol levels and how they are drawn.
+// The symbols of the symbol levels and how they are drawn.
 namespace symbols {
+// The next symbol of the Russian or the English set: the generator is seeded from the time of day, then
+// drawn from until a symbol of the set comes that is not the previous one.
+int draw(Platform& platform, bool russian, int previous);
+bool isDigitKey(int keyCode);
 bool isRussianTarget(int code);
 bool isEnglishTarget(int code);
 // After one of these keys was let go, the next character is not judged as typed.

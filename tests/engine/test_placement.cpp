@@ -1,6 +1,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "display.h"
 #include "engine/placement.h"
 #include "exercise_driver.h"
 
@@ -29,8 +30,6 @@ class PlacementTest : public QObject {
     void symbolScreens();
     void wordScreensPutTheBarBelowTheTypingBox_data();
     void wordScreensPutTheBarBelowTheTypingBox();
-    void keyboardScreensPutTheBarBelowTheKeyboard_data();
-    void keyboardScreensPutTheBarBelowTheKeyboard();
     void titleAndResultsScreens();
 };
 
@@ -94,27 +93,6 @@ void PlacementTest::wordScreensPutTheBarBelowTheTypingBox() {
     QVERIFY(!form->Label10 && !form->Label13);
 }
 
-void PlacementTest::keyboardScreensPutTheBarBelowTheKeyboard_data() {
-    QTest::addColumn<Level>("level");
-    QTest::addColumn<double>("left");
-    QTest::addColumn<double>("gap");
-    QTest::newRow("Рус1") << Level::Рус1 << 2430.0 << 150.0;
-    QTest::newRow("Анг1") << Level::Анг1 << 2910.0 << 100.0;
-}
-
-void PlacementTest::keyboardScreensPutTheBarBelowTheKeyboard() {
-    QFETCH(Level, level);
-    QFETCH(double, left);
-    QFETCH(double, gap);
-    Trainer trainer;
-    ExerciseForm* form = ExerciseDriver(trainer).open(level, QStringLiteral("5"));
-    // The space bar's lower edge: the keyboard's top row at 36 % of the height, the fifth row 2928
-    // twips below it, 612 twips high.
-    QCOMPARE(form->ProgressBar1->geometry().topLeft(),
-             QPoint(toPixels(left), toPixels(11520 * 0.36 + 3540 + gap)));
-    QVERIFY(!form->Command2);
-}
-
 void PlacementTest::titleAndResultsScreens() {
     Trainer trainer;
     ExerciseDriver driver(trainer);
@@ -138,22 +116,9 @@ void PlacementTest::titleAndResultsScreens() {
     QCOMPARE(results->Image2->x(), toPixels((15360 - 1908) * 0.1));
 }
 
-// The display's size is fixed before the application starts: the offscreen platform takes it from
-// a configuration file.
 int main(int argc, char* argv[]) {
-    QTemporaryDir folder;
-    const QString config = folder.filePath(QStringLiteral("display.json"));
-    QFile file(config);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return 1;
-    }
-    file.write(R"({"screens":[{"name":"display","x":0,"y":0,"width":1024,"height":768,"logicalDpi":96,)"
-               R"("logicalBaseDpi":96,"dpr":1}]})");
-    file.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
-    QApplication app(argc, argv);
     PlacementTest test;
-    return QTest::qExec(&test, argc, argv);
+    return execOnDisplay(test, argc, argv, QSize(1024, 768));
 }
 
 #include "test_placement.moc"

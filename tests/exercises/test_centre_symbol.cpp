@@ -5,6 +5,7 @@
 #include "exercise_driver.h"
 #include "exercises/centre_symbol.h"
 #include "platform/cp1251.h"
+#include "symbol_draws.h"
 
 using namespace vexar;
 using namespace vexar::test;
@@ -12,11 +13,6 @@ using namespace vexar::test;
 Q_DECLARE_METATYPE(vexar::Level)
 
 namespace {
-
-// The r that makes the draw formula of the level give `code`.
-double drawing(Level level, int code) {
-    return level == Level::Рус2 ? (code - 33 + 0.5) / 223.0 : (code - 34 + 0.5) / 89.0;
-}
 
 int targetOf(const ExerciseForm* form) {
     const QString caption = form->Command2->text();

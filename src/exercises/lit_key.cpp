@@ -1,0 +1,112 @@
+#include "exercises/lit_key.h"
+
+#include "engine/exercise_form.h"
+#include "engine/screens.h"
+#include "exercises/centre_symbol.h"
+#include "platform/cp1251.h"
+#include "platform/sound_names.h"
+#include "platform/virtual_keys.h"
+
+namespace vexar {
+namespace {
+
+const QString kЯ = QStringLiteral("я");
+
+}  // namespace
+
+LitKey::LitKey(ExerciseForm& form)
+    : form_(form),
+      russian_(form.row().layout == std::string_view(KeyboardLayouts::kRussian)),
+      keyboard_(russian_ ? keyboard::russianKeys() : keyboard::englishKeys(), &form) {
+    const auto inSet = russian_ ? symbols::isRussianTarget : symbols::isEnglishTarget;
+    nameЯ();
+    for (Button* key : keyboard_.keys()) {
+        const QString caption = key->text();
+        if (caption.size() == 1 && inSet(cp1251::fromUnicode(caption.front()))) {
+            lightable_ << key;
+        }
+        form.on(key, {.mouseDown = [this, key] { keyPressed(key); }});
+    }
+    form.on(form.Command26, {.keyPress = [this](int& character) { judge(character); }});
+    form.setFocusOrder({form.Command22, form.Command1, form.Command26, form.Text1, form.Text2});
+}
+
+void LitKey::nameЯ() {
+    if (Button* я = russian_ ? keyboard_.key(kЯ) : nullptr) {
+        я->setText(kЯ);
+    }
+}
+
+void LitKey::activate() {
+    nameЯ();
+    keyboard_.place(form_.screens().displayTwips());
+}
+
+const QWidget* LitKey::barAnchor() const {
+    return keyboard_.key(QString::fromLatin1(keyboard::kSpaceBar));
+}
+
+void LitKey::showNext() {
+    nameЯ();
+    f3();
+    F2();
+    f1();
+}
+
+void LitKey::F2() {
+    target_ = symbols::draw(form_.platform(), russian_, previous_);
+    previous_ = target_;
+    targetText_ = QString(cp1251::toUnicode(target_));
+}
+
+void LitKey::f1() {
+    for (Button* key : lightable_) {
+        if (key->text() == targetText_) {
+            key->setBackColor(KeyboardPicture::kLitColor);
+        }
+    }
+}
+
+void LitKey::f3() {
+    for (Button* key : lightable_) {
+        key->setBackColor(KeyboardPicture::kRestColor);
+    }
+}
+
+void LitKey::f4() {
+    form_.Timer2->setInterval(1000);
+    f3();
+    F2();
+    f1();
+    form_.Command26->setFocus(Qt::OtherFocusReason);
+}
+
+// A character typed right after a digit key was let go is not the one the pupil meant: it is judged
+// wrong. So is every character before the first target, which is 0.
+void LitKey::judge(int& character) {
+    if (symbols::isDigitKey(form_.lastReleasedKey())) {
+        character = 0;
+    }
+    form_.clockFlag = ExerciseForm::kClockRuns;
+    LevelStats& stats = form_.stats();
+    if (character != 0 && character == target_) {
+        f4();
+        increment(stats.count);
+    } else {
+        form_.platform().sounds.play(sound::kError);
+        increment(stats.errors);
+        form_.Command26->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+// The keys of the picture are not pressed with the mouse: the focus goes straight back to the key
+// receiver. Right after the real Caps Lock was let go, the picture's Caps Lock keeps it.
+void LitKey::keyPressed(const Button* key) {
+    if (key->objectName() == QLatin1String(keyboard::kCapsLock) &&
+        form_.record().lastReleasedKey == vk::kCapsLock) {
+        return;
+    }
+    form_.Command26->setFocus(Qt::MouseFocusReason);
+}
+
+}  // namespace vexar
