@@ -1,6 +1,7 @@
 #include "engine/svg_canvas.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QPainter>
 #include <QPointer>
 #include <QThreadPool>
@@ -24,6 +25,29 @@ QImage renderSvg(const QString& svgFile, QSize size) {
     return image;
 }
 
+namespace {
+
+// The images rendered so far, by file and size, while a canvas holds them; and the canvases waiting for
+// an image that is being rendered. Both are touched on the user-interface thread only.
+struct PictureKey {
+    QString file;
+    QSize size;
+    bool operator==(const PictureKey&) const = default;
+};
+size_t qHash(const PictureKey& key, size_t seed = 0) {
+    return qHashMulti(seed, key.file, key.size.width(), key.size.height());
+}
+QHash<PictureKey, std::weak_ptr<const QPixmap>>& renderedPictures() {
+    static QHash<PictureKey, std::weak_ptr<const QPixmap>> pictures;
+    return pictures;
+}
+QHash<PictureKey, QList<QPointer<SvgCanvas>>>& waitingCanvases() {
+    static QHash<PictureKey, QList<QPointer<SvgCanvas>>> waiting;
+    return waiting;
+}
+
+}  // namespace
+
 SvgCanvas::SvgCanvas(QWidget* owner, const QString& svgFile, double resolution)
     : QObject(owner), owner_(owner), file_(svgFile), resolution_(resolution) {}
 
@@ -33,11 +57,17 @@ void SvgCanvas::paint(QPainter& painter) {
     if (wanted.isEmpty()) {
         return;
     }
-    if (!ready_.isNull()) {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, ready_.size() != wanted || resolution_ != 1.0);
-        painter.drawPixmap(owner_->rect(), ready_);
+    if (!ready_ || ready_->size() != wanted) {
+        if (auto shared = renderedPictures().value({file_, wanted}).lock()) {
+            ready_ = std::move(shared);
+        }
     }
-    if (ready_.size() == wanted || requested_ == wanted) {
+    if (ready_) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform,
+                              ready_->size() != wanted || resolution_ != 1.0);
+        painter.drawPixmap(owner_->rect(), *ready_);
+    }
+    if ((ready_ && ready_->size() == wanted) || requested_ == wanted) {
         return;
     }
     requested_ = wanted;
@@ -50,24 +80,34 @@ void SvgCanvas::render(QSize wanted) {
     if (wanted != requested_) {
         return;
     }
-    QThreadPool::globalInstance()->start([canvas = QPointer<SvgCanvas>(this), file = file_, wanted] {
-        const QImage image = renderSvg(file, wanted);
+    const PictureKey key{file_, wanted};
+    QList<QPointer<SvgCanvas>>& waiting = waitingCanvases()[key];
+    waiting << QPointer<SvgCanvas>(this);
+    if (waiting.size() > 1) {
+        return;  // another canvas has asked for the same picture already
+    }
+    QThreadPool::globalInstance()->start([key] {
+        const QImage image = renderSvg(key.file, key.size);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [canvas, wanted, image] {
-                if (canvas) {
-                    canvas->deliver(wanted, image);
+            [key, image] {
+                auto shared = std::make_shared<const QPixmap>(QPixmap::fromImage(image));
+                renderedPictures().insert(key, shared);
+                for (const QPointer<SvgCanvas>& canvas : waitingCanvases().take(key)) {
+                    if (canvas) {
+                        canvas->deliver(key.size, shared);
+                    }
                 }
             },
             Qt::QueuedConnection);
     });
 }
 
-void SvgCanvas::deliver(QSize size, const QImage& image) {
+void SvgCanvas::deliver(QSize size, std::shared_ptr<const QPixmap> image) {
     if (size != requested_) {
         return;  // the widget changed size again meanwhile; a newer picture is on its way
     }
-    ready_ = QPixmap::fromImage(image);
+    ready_ = std::move(image);
     owner_->update();
 }
 
