@@ -129,13 +129,16 @@ constexpr KeyReceiver kButton = KeyReceiver::HiddenButton;
 constexpr KeyReceiver kBox = KeyReceiver::TypingBox;
 constexpr const char* kRu = "00000419";
 constexpr const char* kEn = "00000409";
+constexpr TypingFilter kByCharacter = TypingFilter::ByCharacter;
+constexpr TypingFilter kByLastReleasedKey = TypingFilter::ByLastReleasedKey;
 
 // clang-format off
 const std::array<LevelRow, kLevelCount> kRows = {{
     // level, layout, symbols, receiver, seconds shown, time up, progress maximum,
     // on Результат, on time up, grades on Результат, grades on time up, result line,
     // Start keys, refuses close, previews keys, pointer from receiver, from Start, count caption,
-    // target w, h, colour, points, Start points, typing box w, colour, border, places, progress
+    // target w, h, colour, points, Start points, typing box w, colour, border, places, progress;
+    // levels 4 and 5 also: typing filter, typing hides the Caps Lock warning, background picture
     {Level::Рус1, kRu, true, kButton, kBefore, kAtLeast, kAtStart, kРус1OnResult, kLevel1OnTimeUp,
      grades(35), grades(35),
      symbolLine("Русский, 1 уровень, к-во знаков ", "Язык рус., уровень 1, к-во знаков "),
@@ -155,12 +158,14 @@ const std::array<LevelRow, kLevelCount> kRows = {{
      grades(10), grades(10),
      {"Русский, 4 уровень, к-во слов ", "Русский, 4 уровень, к-во слов ", nullptr, ", время ", " сек, скорость ", " сл/мин"},
      kWordStartKeys, true, true, kTopOfScreen, kTopOfScreen, kWords,
-     5955, 1452, kPink, 27.75, 14.25, 5292, kWhite, true, kРус4Places, belowTypingBox(1000)},
+     5955, 1452, kPink, 27.75, 14.25, 5292, kWhite, true, kРус4Places, belowTypingBox(1000),
+     kByCharacter, true, true},
     {Level::Рус5, kRu, false, kBox, kBefore, kExactly, kAtStart, kWordsOnResult, kCountedOnTimeUp,
      grades(5), grades(10),
      {"Русский, 5 уровень, к-во фраз ", "Русский, 5 уровень, к-во фраз ", nullptr, ", время ", " сек, скорость ", " фр/мин"},
      kWordStartKeys, true, false, kTopOfScreen, kTopOfScreen, kWords,
-     10995, 1452, kPink, 27.75, 14.25, 8805, kWhite, true, kРус4Places, belowTypingBox(1000)},
+     10995, 1452, kPink, 27.75, 14.25, 8805, kWhite, true, kРус4Places, belowTypingBox(1000),
+     kByCharacter, true, false},
     {Level::Анг1, kEn, true, kButton, kBefore, kAtLeast, kAtStart, kАнг1OnResult, kLevel1OnTimeUp,
      grades(35), grades(35),
      symbolLine("English, 1 уровень, к-во знаков ", "English, 1 уровень, к-во знаков "),
@@ -180,7 +185,8 @@ const std::array<LevelRow, kLevelCount> kRows = {{
      kАнг4Grades, kАнг4Grades,
      {" English, 4 уровень, к-во слов: ", " English, 4 уровень, к-во слов: ", nullptr, ", время: ", " сек, скорость: ", " слов/мин"},
      kNoStartKeys, true, true, kTopOfScreen, kTopOfScreen, kWords,
-     6525, 1452, kPink, 27.75, 14.25, 5985, kLightYellow, false, kАнг4Places, belowTypingBox(300)},
+     6525, 1452, kPink, 27.75, 14.25, 5985, kLightYellow, false, kАнг4Places, belowTypingBox(300),
+     kByLastReleasedKey, false, true},
 }};
 // clang-format on
 
