@@ -82,8 +82,10 @@ void WordDrill::check() {
         return;
     }
     form_.platform().sounds.play(sound::kClick);
-    // Emptying the box runs this check once more; an empty box holds no word, so it ends there.
-    form_.Text1->clear();
+    // Emptying the box runs this check once more; an empty box holds no word, so it ends there. Setting
+    // the text, unlike clearing it, also drops the box's undo history, which would otherwise keep
+    // every key of the whole session.
+    form_.Text1->setText(QString());
     // The whole Start click runs again and shows the next entry; the count rises only after it.
     form_.Command22->click();
     increment(form_.stats().count);

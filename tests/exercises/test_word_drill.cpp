@@ -390,6 +390,8 @@ void WordDrillTest::acceptance() {
     QCOMPARE(form->Command2->text(), entry(level, accepted ? 50 : index));
     if (accepted) {
         QCOMPARE(form->Text1->text(), QString());
+        // The emptied box keeps no undo history: a session's keys would pile up in it.
+        QVERIFY(!form->Text1->isUndoAvailable());
     } else {
         QVERIFY(!form->Text1->text().isEmpty());
     }
