@@ -5,7 +5,8 @@
 # The texts are handled character by character, not byte by byte.
 export LC_ALL=C.UTF-8
 
-readonly E2E_WORD_LISTS="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)/src/exercises/word_lists.cpp"
+E2E_WORD_LISTS="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)/src/exercises/word_lists.cpp"
+readonly E2E_WORD_LISTS
 readonly KEY_SPACE=65
 
 # The keys of the Russian letters on a US keymap, row by row, and the digits.
@@ -20,19 +21,60 @@ declare -rA E2E_RUSSIAN_KEY=(
 # keeps it from reading "окно" as "ОКНО", whose letters look the same but for their size.
 readonly E2E_RUSSIAN_LETTERS="абвгдеёжзийклмнопрстуфхцчшщъыьэюя0123456789 "
 
-# Prints the one line of Russian text a control shows, read with tesseract from a fresh screenshot of
-# the control's inside (its place and size in twips; its frame is cut away). The picture is greyed,
-# enlarged ZOOM per cent (small text reads better larger) and made black and white, which suits the
-# OCR of dark text on a plain face.
-e2e_read_control() {
-    local left=$1 top=$2 width=$3 height=$4 zoom=$5 geometry
+# Ways of making a control's text plain to the OCR: enlarged by a per cent, then cut to black and
+# white at a grey level. Short words in particular read right in some and not in others, so each is
+# tried in turn until one gives what is looked for.
+readonly E2E_OCR_WAYS=("100 50" "150 50" "100 60" "200 40" "150 60" "200 50")
+
+# Takes a screenshot of the whole display, for the readings below.
+e2e_snap() {
+    import -window root "$E2E_TMP/screen.png"
+}
+
+# Prints the one line of Russian text that a control shows on the last screenshot, read with tesseract
+# from the control's inside (its place and size in twips; the frame is cut away) one of the ways above.
+e2e_ocr() {
+    local left=$1 top=$2 width=$3 height=$4 zoom=$5 grey=$6 geometry
     geometry=$(awk -v l="$left" -v t="$top" -v w="$width" -v h="$height" 'function px(v) { return int(v / 15 + 0.5) }
         BEGIN { printf "%dx%d+%d+%d", px(w) - 10, px(h) - 8, px(l) + 5, px(t) + 4 }')
-    import -window root "$E2E_TMP/screen.png"
-    convert "$E2E_TMP/screen.png" -crop "$geometry" +repage -colorspace Gray -resize "$zoom%" -threshold 50% \
+    convert "$E2E_TMP/screen.png" -crop "$geometry" +repage -colorspace Gray -resize "$zoom%" -threshold "$grey%" \
         "$E2E_TMP/control.png"
-    tesseract "$E2E_TMP/control.png" - -l rus --psm 7 -c tessedit_char_whitelist="$E2E_RUSSIAN_LETTERS" 2>/dev/null | tr -d '\f' | sed -e 's/^ *//' -e 's/ *$//' |
-        grep -v '^$' || true
+    tesseract "$E2E_TMP/control.png" - -l rus --psm 7 -c tessedit_char_whitelist="$E2E_RUSSIAN_LETTERS" 2>/dev/null |
+        tr -d '\f' | sed -e 's/^ *//' -e 's/ *$//' | grep -v '^$' || true
+}
+
+# Sets E2E_ENTRY to the entry of the lists that the big button shows now, or to nothing when no
+# reading gives one; E2E_READINGS keeps what the OCR made of it.
+e2e_read_entry() {
+    local left=$1 top=$2 width=$3 height=$4 way text
+    E2E_READINGS=()
+    E2E_ENTRY=""
+    e2e_snap
+    for way in "${E2E_OCR_WAYS[@]}"; do
+        # shellcheck disable=SC2086
+        text=$(e2e_ocr "$left" "$top" "$width" "$height" $way)
+        E2E_READINGS+=("'$text'")
+        E2E_ENTRY=$(e2e_listed_entry "$text")
+        [[ -n "$E2E_ENTRY" ]] && return
+    done
+}
+
+# Whether a text box shows TEXT, in one of the readings. The box's blinking caret stands right after
+# the text and may read as part of its last letter (ь and the caret make ы), so screenshots are taken
+# over a little more than one blink.
+e2e_shows() {
+    local left=$1 top=$2 width=$3 height=$4 text=$5 way snap
+    E2E_READINGS=()
+    for ((snap = 0; snap < 4; snap++)); do
+        e2e_snap
+        for way in "${E2E_OCR_WAYS[@]}"; do
+            # shellcheck disable=SC2086
+            E2E_READINGS+=("'$(e2e_ocr "$left" "$top" "$width" "$height" $way)'")
+            [[ "${E2E_READINGS[-1]}" == "'$text'" ]] && return 0
+        done
+        sleep 0.3
+    done
+    return 1
 }
 
 # Types a Russian text (lower-case letters, digits, spaces) on its physical keys.
@@ -46,9 +88,20 @@ e2e_type_russian() {
     e2e_keys "${codes[@]}"
 }
 
-# The published list holds exactly this entry.
-e2e_is_listed() {
-    grep -qF "\"$1\"," "$E2E_WORD_LISTS"
+# Prints the entry of the published lists that the OCR read as TEXT: the entry itself, or else the one
+# entry that it gives with the spaces left out (the OCR now and then splits a long word); nothing when
+# no entry fits.
+e2e_listed_entry() {
+    local text=$1
+    if grep -qF "\"$text\"," "$E2E_WORD_LISTS"; then
+        printf '%s\n' "$text"
+        return
+    fi
+    local matches
+    mapfile -t matches < <(grep -oE '^ *"[^"]+",' "$E2E_WORD_LISTS" | sed -E 's/^ *"(.*)",$/\1/' | sort -u |
+        awk -v t="${text// /}" '{ e = $0; gsub(/ /, "", e); if (e == t) print $0 }')
+    ((${#matches[@]} == 1)) && printf '%s\n' "${matches[0]}"
+    return 0
 }
 
 # One exercise on a Russian word or phrase level: sign in with 5 minutes, open the level with its
@@ -70,15 +123,15 @@ e2e_drill_russian() {
     e2e_click_twips "$(e2e_free_share "$E2E_WIDTH_TWIPS" 1812 0.5)" "$(e2e_free_share "$E2E_HEIGHT_TWIPS" 492 0.15)" 1812 492
     E2E_TYPED=()
     for ((n = 0; n < entries; n++)); do
-        shown=$(e2e_read_control "$target_left" "$target_top" "$target_width" 1452 100)
-        e2e_is_listed "$shown" || e2e_fail "entry $((n + 1)) read as '$shown', which is not in the list"
+        e2e_read_entry "$target_left" "$target_top" "$target_width" 1452
+        shown=$E2E_ENTRY
+        [[ -n "$shown" ]] || e2e_fail "entry $((n + 1)) read as ${E2E_READINGS[*]}: none of them is in the list"
         if ((n == 0)); then
             prefix=${shown:0:${#shown}-1}
             e2e_type_russian "$prefix"
             sleep 0.3
-            local box
-            box=$(e2e_read_control "$box_left" "$box_top" "$box_width" 612 200)
-            [[ "$box" == "$prefix" ]] || e2e_fail "the typing box shows '$box' after '$prefix' was typed"
+            e2e_shows "$box_left" "$box_top" "$box_width" 612 "$prefix" ||
+                e2e_fail "the typing box shows ${E2E_READINGS[*]} after '$prefix' was typed"
             e2e_type_russian "${shown: -1}"
         elif ((n == 1)); then
             e2e_keys "$KEY_SPACE"
