@@ -104,6 +104,10 @@ class WordDrillTest : public QObject {
     void typingHidesTheCapsLockWarning();
     void formDifferences_data();
     void formDifferences();
+    void altOnStart_data();
+    void altOnStart();
+    void endings_data();
+    void endings();
 };
 
 void WordDrillTest::listsAsPublished_data() {
@@ -561,6 +565,72 @@ void WordDrillTest::formDifferences() {
     Trainer::settle();
     const QImage screen = form->grab(QRect(0, 0, 8, 8)).toImage();
     QCOMPARE(screen.pixelColor(4, 4) != QColor(0xC8, 0xE0, 0xFF), pictured);
+}
+
+void WordDrillTest::altOnStart_data() {
+    QTest::addColumn<Level>("level");
+    QTest::addColumn<bool>("empties");
+    QTest::newRow("Рус4") << Level::Рус4 << true;
+    QTest::newRow("Рус5") << Level::Рус5 << true;
+    QTest::newRow("Анг4: no handler") << Level::Анг4 << false;
+}
+
+void WordDrillTest::altOnStart() {
+    QFETCH(Level, level);
+    QFETCH(bool, empties);
+    Trainer trainer;
+    ExerciseForm* form = ExerciseDriver(trainer).open(level, QStringLiteral("5"));
+    form->Text1->setFocus();
+    trainer.keys.type(QStringLiteral("1"));
+    trainer.keys.tap(xkey::CapsLock);
+    form->Command22->setFocus();
+    trainer.fake.sounds.played.clear();
+    trainer.keys.press(xkey::AltL);
+    QCOMPARE(form->Text1->text(), empties ? QString() : QStringLiteral("1"));
+    QCOMPARE(QApplication::focusWidget(), empties ? static_cast<QWidget*>(form->Text1) : form->Command22);
+    QCOMPARE(form->Label1->isVisibleTo(form), !empties);
+    QCOMPARE(trainer.fake.sounds.played, empties ? QStringList{"click2"} : QStringList());
+    QVERIFY(form->Command22->isVisibleTo(form));
+}
+
+void WordDrillTest::endings_data() {
+    QTest::addColumn<Level>("level");
+    QTest::addColumn<bool>("byTimeLimit");
+    QTest::addColumn<bool>("emptiesBox");
+    QTest::addColumn<bool>("emptiesTarget");
+    QTest::newRow("Рус4 Результат") << Level::Рус4 << false << false << true;
+    QTest::newRow("Рус4 time limit") << Level::Рус4 << true << false << false;
+    QTest::newRow("Рус5 Результат") << Level::Рус5 << false << false << true;
+    QTest::newRow("Рус5 time limit") << Level::Рус5 << true << false << false;
+    QTest::newRow("Анг4 Результат") << Level::Анг4 << false << true << true;
+    QTest::newRow("Анг4 time limit") << Level::Анг4 << true << true << true;
+}
+
+void WordDrillTest::endings() {
+    QFETCH(Level, level);
+    QFETCH(bool, byTimeLimit);
+    QFETCH(bool, emptiesBox);
+    QFETCH(bool, emptiesTarget);
+    Trainer trainer;
+    ExerciseDriver driver(trainer);
+    ExerciseForm* form = driver.open(level, QStringLiteral("1"));
+    trainer.fake.random.values = {drawing(3), drawing(4)};
+    form->Command22->click();
+    const QString shown = form->Command2->text();
+    trainer.keys.type(shown.left(1));
+    trainer.fake.sounds.played.clear();
+    if (byTimeLimit) {
+        ExerciseDriver::tick(form, 60);
+    } else {
+        form->Command1->click();
+    }
+    QCOMPARE(trainer.active(), static_cast<Form*>(driver.results()));
+    QCOMPARE(form->Text1->text(), emptiesBox ? QString() : shown.left(1));
+    QCOMPARE(form->Command2->text(), emptiesTarget ? QString() : shown);
+    QCOMPARE(form->stats().count, Int16(0));
+    // Emptying the box at the end accepts nothing: the one "click2" is the English Результат's own.
+    QCOMPARE(trainer.fake.sounds.played.count(QStringLiteral("click2")),
+             level == Level::Анг4 && !byTimeLimit ? 1 : 0);
 }
 
 QTEST_MAIN(WordDrillTest)
