@@ -32,12 +32,15 @@ WordDrill::WordDrill(ExerciseForm& form, const words::List& list) : form_(form),
             {.keyPress = [this](int& character) { filter(character); }, .change = [this] { check(); }});
 }
 
+// The list is written again at every activation, the same each time.
 void WordDrill::activate() {
     for (int i = 0; i <= words::kEntries; ++i) {
         list_[std::size_t(i)] = QString::fromUtf8(source_[std::size_t(i)]);
     }
 }
 
+// floor(r × 100) + 1 for r in [0, 1), drawn again while it is the index shown last; a value outside
+// [0, 1) from the generator is drawn again too.
 int WordDrill::draw() const {
     Random& random = form_.platform().random;
     random.seed(form_.platform().clock.secondsSinceMidnight());
