@@ -19,6 +19,8 @@ packages=(
     xvfb xauth xdotool x11-xkb-utils poppler-utils
     # sounds and recordings: made by tools/, played into a private sound server by the tests
     sox libsox-fmt-mp3 lame espeak-ng pulseaudio pulseaudio-utils
+    # end-to-end tests read the word or phrase shown off a screenshot, as a pupil reads it
+    imagemagick tesseract-ocr tesseract-ocr-rus tesseract-ocr-eng
 )
 
 missing=()

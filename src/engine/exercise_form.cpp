@@ -40,7 +40,9 @@ QString number(int value) {
 
 ExerciseForm::ExerciseForm(Context& context, const LevelRow& row, QWidget* parent)
     : Form(context, parent), row_(row), guard_(*this) {
-    setBackground(kPaleBlue, assetPath(QStringLiteral("pictures/background_exercise.svg")));
+    setBackground(kPaleBlue, row.backgroundPicture
+                                 ? assetPath(QStringLiteral("pictures/background_exercise.svg"))
+                                 : QString());
     setPreviewsKeys(row.previewsKeys);
     buildControls();
     connectHandlers();

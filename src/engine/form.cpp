@@ -1,6 +1,7 @@
 #include "engine/form.h"
 
 #include <QAbstractButton>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -53,6 +54,18 @@ void Form::on(QWidget* control, ControlHandlers handlers) {
         }
         attached.mouseDown = std::move(handlers.mouseDown);
     }
+    if (handlers.change) {
+        auto* box = qobject_cast<QLineEdit*>(control);
+        if (box && !attached.change) {
+            // The handler is looked up at each change, so a later one given here replaces it.
+            connect(box, &QLineEdit::textChanged, this, [this, box] {
+                if (const ControlHandlers* current = handlersFor(box); current && current->change) {
+                    current->change();
+                }
+            });
+        }
+        attached.change = std::move(handlers.change);
+    }
 }
 
 bool Form::eventFilter(QObject* watched, QEvent* event) {
@@ -82,7 +95,7 @@ void Form::setBackground(std::uint32_t bgr, const QString& svgFile) {
     // Backgrounds are soft patterns: half the display's resolution, drawn enlarged, looks the same and
     // takes a quarter of the memory.
     delete background_;
-    background_ = new SvgCanvas(this, svgFile, 0.5);
+    background_ = svgFile.isEmpty() ? nullptr : new SvgCanvas(this, svgFile, 0.5);
 }
 
 void Form::paintEvent(QPaintEvent*) {

@@ -33,6 +33,7 @@ struct ControlHandlers {
     std::function<void(int& character)> keyPress;
     std::function<void(int keyCode, int shift)> keyUp;
     std::function<void()> mouseDown;
+    std::function<void()> change;  // a text box's content changed, typed or set by the program
 };
 
 // A screen of the program: a full-window form written as a set of event handlers. The key router
@@ -69,6 +70,7 @@ class Form : public QWidget {
   protected:
     void setPreviewsKeys(bool on) { previewsKeys_ = on; }
     void setDefaultButton(QAbstractButton* button) { defaultButton_ = button; }
+    // A colour, and a picture over it unless the file is empty.
     void setBackground(std::uint32_t bgr, const QString& svgFile);
     // The display's size in twips, asked afresh at every activation.
     QSizeF displayTwips() const;

@@ -116,6 +116,9 @@ constexpr ProgressPlace belowKeyboard(double left, double gap) {
             285};
 }
 constexpr double kLevel1ResultHeight = 612;
+constexpr double kResultHeight = 492;
+constexpr FigureLabels kArialFigures = {false, false};
+constexpr FigureLabels kАнг1Figures = {true, true};
 
 constexpr QPoint kTopOfScreen(600, 10);
 constexpr QPoint kVeryTopOfScreen(600, 1);
@@ -136,59 +139,72 @@ constexpr KeyReceiver kButton = KeyReceiver::HiddenButton;
 constexpr KeyReceiver kBox = KeyReceiver::TypingBox;
 constexpr const char* kRu = "00000419";
 constexpr const char* kEn = "00000409";
+constexpr TypingFilter kByCharacter = TypingFilter::ByCharacter;
+constexpr TypingFilter kByLastReleasedKey = TypingFilter::ByLastReleasedKey;
+constexpr TypingFilter kNoFilter = TypingFilter::None;
 
 // clang-format off
 const std::array<LevelRow, kLevelCount> kRows = {{
     // level, layout, symbols, receiver, seconds shown, time up, progress maximum,
     // on Результат, on time up, grades on Результат, grades on time up, result line,
     // Start keys, refuses close, previews keys, pointer from receiver, from Start, count caption,
-    // target w, h, colour, points, Start points, typing box w, colour, border, places, progress
+    // target w, h, colour, points, Start points, typing box w, colour, border, places, progress,
+    // Результат's height, figure labels, typing filter, typing hides the Caps Lock warning,
+    // background picture
     {Level::Рус1, kRu, true, kButton, kBefore, kAtLeast, kAtStart, kРус1OnResult, kLevel1OnTimeUp,
      grades(35), grades(35),
      symbolLine("Русский, 1 уровень, к-во знаков ", "Язык рус., уровень 1, к-во знаков "),
      kAltClicksSpaceCancelled, true, true, kVeryTopOfScreen, kTopOfScreen, kSigns,
-     0, 0, kPink, 36, 13.5, 0, 0, false, kРус1Places, belowKeyboard(2430, 150), kLevel1ResultHeight},
+     0, 0, kPink, 36, 13.5, 0, 0, false, kРус1Places, belowKeyboard(2430, 150),
+     kLevel1ResultHeight, kArialFigures, kNoFilter, false, true},
     {Level::Рус2, kRu, true, kButton, kAfter, kAtLeast, kAtActivation, kLevel2OnResult, kCountedOnTimeUp,
      grades(35), grades(35),
      symbolLine("Русский, 2 уровень, к-во знаков ", "Русский, 2 уровень, к-во знаков "),
      kLevel2StartKeys, true, true, kTopOfScreen, kTopOfScreen, kSigns,
-     1812, 1452, kPink, 36, 14.25, 0, 0, false, kРус2Places, aboveFigures(ProgressPlace::FixedWidth, 8300)},
+     1812, 1452, kPink, 36, 14.25, 0, 0, false, kРус2Places, aboveFigures(ProgressPlace::FixedWidth, 8300),
+     kResultHeight, kArialFigures, kNoFilter, false, true},
     {Level::Рус3, kRu, true, kButton, kBefore, kExactly, kAtActivation, kРус3OnResult, kCountedOnTimeUp,
      grades(40), grades(40),
      symbolLine("Русский, 3 уровень, к-во знаков ", "Русский, 3 уровень, к-во знаков "),
      {StartAlt::HideOnly, true, false}, false, true, kTopOfScreen, kTopOfScreen, kSigns,
-     1812, 1452, kPink, 36, 14.25, 0, 0, false, kРус3Places, aboveFigures(ProgressPlace::ToCommand1, 0)},
+     1812, 1452, kPink, 36, 14.25, 0, 0, false, kРус3Places, aboveFigures(ProgressPlace::ToCommand1, 0),
+     kResultHeight, kArialFigures, kNoFilter, false, true},
     {Level::Рус4, kRu, false, kBox, kBefore, kExactly, kAtStart, kWordsOnResult, kРус4OnTimeUp,
      grades(10), grades(10),
      {"Русский, 4 уровень, к-во слов ", "Русский, 4 уровень, к-во слов ", nullptr, ", время ", " сек, скорость ", " сл/мин"},
      kWordStartKeys, true, true, kTopOfScreen, kTopOfScreen, kWords,
-     5955, 1452, kPink, 27.75, 14.25, 5292, kWhite, true, kРус4Places, belowTypingBox(1000)},
+     5955, 1452, kPink, 27.75, 14.25, 5292, kWhite, true, kРус4Places, belowTypingBox(1000),
+     kResultHeight, kArialFigures, kByCharacter, true, true},
     {Level::Рус5, kRu, false, kBox, kBefore, kExactly, kAtStart, kWordsOnResult, kCountedOnTimeUp,
      grades(5), grades(10),
      {"Русский, 5 уровень, к-во фраз ", "Русский, 5 уровень, к-во фраз ", nullptr, ", время ", " сек, скорость ", " фр/мин"},
      kWordStartKeys, true, false, kTopOfScreen, kTopOfScreen, kWords,
-     10995, 1452, kPink, 27.75, 14.25, 8805, kWhite, true, kРус4Places, belowTypingBox(1000)},
+     10995, 1452, kPink, 27.75, 14.25, 8805, kWhite, true, kРус4Places, belowTypingBox(1000),
+     kResultHeight, kArialFigures, kByCharacter, true, false},
     {Level::Анг1, kEn, true, kButton, kBefore, kAtLeast, kAtStart, kАнг1OnResult, kLevel1OnTimeUp,
      grades(35), grades(35),
      symbolLine("English, 1 уровень, к-во знаков ", "English, 1 уровень, к-во знаков "),
      kNoStartKeys, true, true, kVeryTopOfScreen, kTopOfScreen, kSigns,
-     0, 0, kPink, 36, 14.25, 0, 0, false, kАнг1Places, belowKeyboard(2910, 100), kLevel1ResultHeight,
-     {true, true}},
+     0, 0, kPink, 36, 14.25, 0, 0, false, kАнг1Places, belowKeyboard(2910, 100),
+     kLevel1ResultHeight, kАнг1Figures, kNoFilter, false, true},
     {Level::Анг2, kEn, true, kButton, kAfter, kAtLeast, kAtActivation, kLevel2OnResult, kCountedOnTimeUp,
      grades(35), grades(35),
      symbolLine("English, 2 уровень, к-во знаков ", "English, 2 уровень, к-во знаков "),
      kLevel2StartKeys, true, true, kTopOfScreen, kTopOfScreen, kSigns,
-     1812, 1452, kPink, 36, 14.25, 0, 0, false, kАнг2Places, aboveFigures(ProgressPlace::ToCommand1, 0)},
+     1812, 1452, kPink, 36, 14.25, 0, 0, false, kАнг2Places, aboveFigures(ProgressPlace::ToCommand1, 0),
+     kResultHeight, kArialFigures, kNoFilter, false, true},
     {Level::Анг3, kEn, true, kButton, kAfter, kAtLeast, kAtActivation, kАнг3OnResult, kАнг3OnTimeUp,
      grades(35), grades(35),
      symbolLine("English, 3 уровень, к-во знаков ", "English, 3 уровень, к-во знаков "),
      kLevel2StartKeys, false, true, kTopOfScreen, kTopOfScreen, kSigns,
-     1932, 1692, kPalePink, 36, 14.25, 0, 0, false, kАнг3Places, aboveFigures(ProgressPlace::ToCommand1, 0)},
+     1932, 1692, kPalePink, 36, 14.25, 0, 0, false, kАнг3Places, aboveFigures(ProgressPlace::ToCommand1, 0),
+     kResultHeight, kArialFigures, kNoFilter, false, true},
     {Level::Анг4, kEn, false, kBox, kBefore, kAtLeast, kAtStart, kАнг4OnResult, kАнг4OnTimeUp,
      kАнг4Grades, kАнг4Grades,
      {" English, 4 уровень, к-во слов: ", " English, 4 уровень, к-во слов: ", nullptr, ", время: ", " сек, скорость: ", " слов/мин"},
      kNoStartKeys, true, true, kTopOfScreen, kTopOfScreen, kWords,
-     6525, 1452, kPink, 27.75, 14.25, 5985, kLightYellow, false, kАнг4Places, belowTypingBox(300)},
+     6525, 1452, kPink, 27.75, 14.25, 5985, kLightYellow, false, kАнг4Places, belowTypingBox(300),
+     kResultHeight, kArialFigures, kByLastReleasedKey, false, true},
 }};
 // clang-format on
 

@@ -32,6 +32,9 @@ enum class TimeUpTest { AtLeast, Exactly };          // seconds ÷ 60 ≥ budget
 enum class SecondsShown { AfterTick, BeforeTick };   // Label8 shows seconds + 1, or seconds
 enum class ProgressMaximumAt { Activation, Start };
 enum class StartAlt { None, ClickAndHide, HideOnly, ClickHideAndEmptyText };
+// Which typed characters the typing box of levels 4 and 5 discards: marks by their own code, or
+// whatever follows the release of a digit or mark key.
+enum class TypingFilter { None, ByCharacter, ByLastReleasedKey };
 
 struct Grades {
     int good;  // good when speed > good
@@ -137,8 +140,13 @@ struct LevelRow {
     bool typingBorder;
     std::span<const ControlPlace> places;
     ProgressPlace progress;
-    double resultHeight = 492;  // Command1
-    FigureLabels figures = {false, false};
+    double resultHeight;  // Command1
+    FigureLabels figures;
+    // Levels 4 and 5: the typing box's filter, and whether a typed character hides the Caps Lock
+    // warning.
+    TypingFilter typingFilter;
+    bool typingHidesCapsWarning;
+    bool backgroundPicture;  // else the form's own colour shows
 };
 
 const LevelRow& levelRow(Level level);

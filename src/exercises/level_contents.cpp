@@ -2,6 +2,7 @@
 
 #include "exercises/centre_symbol.h"
 #include "exercises/lit_key.h"
+#include "exercises/word_drill.h"
 
 namespace vexar {
 
@@ -13,6 +14,12 @@ std::unique_ptr<LevelContent> makeLevelContent(Level level, ExerciseForm& form) 
         case Level::Рус2:
         case Level::Анг2:
             return std::make_unique<CentreSymbol>(form);
+        case Level::Рус4:
+            return std::make_unique<WordDrill>(form, words::kRussianWords);
+        case Level::Анг4:
+            return std::make_unique<WordDrill>(form, words::kEnglishWords);
+        case Level::Рус5:
+            return std::make_unique<WordDrill>(form, words::kRussianPhrases);
         default:
             return nullptr;
     }
