@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "summary/summary_command.h"
+
+namespace vexar {
+
+// What the program was asked for on its command line.
+struct CommandLine {
+    enum class Action { train, help, version, summary, mistake };
+    Action action = Action::train;
+    SummaryRequest summary;  // for Action::summary
+    QString mistake;         // for Action::mistake: what was wrong, in a sentence
+};
+
+// Reads the arguments (the first one is the program). The trainer takes "--log FILE" (or
+// "--log=FILE"); "--summary [LOG…] [--csv FILE | --pdf FILE]", "--help" and "--version" answer on the
+// terminal. Anything else, a "--log" without its file included, is a mistake: a full-screen window is
+// never opened on a command line that was not understood. "--" ends the options.
+CommandLine readCommandLine(const QStringList& arguments);
+
+// Answers every action but the trainer's on the terminal, without a window; gives the exit code: 0, 1
+// when the summary could not be made, 2 for a mistake on the command line.
+int answerOnTerminal(const CommandLine& command);
+
+}  // namespace vexar
