@@ -15,6 +15,11 @@ endforeach()
 target_compile_definitions(vexar_core PRIVATE VEXAR_INSTALLED_MODULE_DIR="${VEXAR_MODULEDIR_FROM_BIN}"
                                               VEXAR_INSTALLED_ASSETS_DIR="${VEXAR_ASSETSDIR_FROM_BIN}")
 
+# Debian wants every shared object to name the C library, also one that calls it only through Qt.
+foreach(module vexar_printing vexar_pictures vexar_class_report)
+  target_link_options(${module} PRIVATE LINKER:--no-as-needed)
+endforeach()
+
 install(TARGETS vexar RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS vexar_printing vexar_pictures vexar_class_report LIBRARY DESTINATION ${VEXAR_INSTALL_MODULEDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${VEXAR_INSTALL_ASSETSDIR})
@@ -39,7 +44,7 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright ${CMAKE_BINARY_DIR}/changelog.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vexar)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "Вексар <vexar@localhost>")
+set(CPACK_PACKAGE_CONTACT "Вексар <vexar@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "full-screen typing trainer for school children")
 set(CPACK_PACKAGE_DESCRIPTION "Вексар teaches touch typing on a Russian and an English keyboard.
 A pupil types a surname and the minutes to work, picks one of five Russian
