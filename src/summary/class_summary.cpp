@@ -52,9 +52,12 @@ void ClassSummary::finish() {
     });
 }
 
-QDateTime ClassSummary::moment(const Row& row) const {
-    return QDateTime(QDate::fromJulianDay(row.moment / kSecondsPerDay),
-                     QTime::fromMSecsSinceStartOfDay(int(row.moment % kSecondsPerDay) * 1000));
+QDate ClassSummary::date(const Row& row) {
+    return QDate::fromJulianDay(row.moment / kSecondsPerDay);
+}
+
+QTime ClassSummary::time(const Row& row) {
+    return QTime::fromMSecsSinceStartOfDay(int(row.moment % kSecondsPerDay) * 1000);
 }
 
 QList<ClassSummary::LevelSpeeds> ClassSummary::levelSpeeds() const {

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDateTime>
+#include <QDate>
+#include <QTime>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -38,7 +39,8 @@ class ClassSummary {
     qsizetype pupilCount() const { return surnames_.size(); }
     const QList<Row>& rows() const { return rows_; }
     const QString& surname(const Row& row) const { return surnames_[row.pupil]; }
-    QDateTime moment(const Row& row) const;
+    static QDate date(const Row& row);
+    static QTime time(const Row& row);
     int bestSpeed(const Row& row) const { return best_[row.pupil][std::size_t(row.level)]; }
     QList<LevelSpeeds> levelSpeeds() const;  // the levels anyone worked, in log order
 

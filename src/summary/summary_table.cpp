@@ -27,6 +27,60 @@ QString csvField(const QString& text) {
     return u'"' + QString(text).replace(u"\""_s, u"\"\""_s) + u'"';
 }
 
+// Written digit by digit: the toolkit's date formatting looks up the time zone on every call, which a
+// long log would wait for.
+QString momentText(QDate date, QTime time, DateStyle style) {
+    QString text(19, u' ');
+    QChar* at = text.data();
+    const auto put = [&at](int value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10) {
+            at[i] = QChar(u'0' + value % 10);
+        }
+        at += digits;
+    };
+    const auto mark = [&at](char16_t ch) { *at++ = ch; };
+    if (style == DateStyle::reading) {
+        put(date.day(), 2), mark(u'.'), put(date.month(), 2), mark(u'.'), put(date.year(), 4);
+    } else {
+        put(date.year(), 4), mark(u'-'), put(date.month(), 2), mark(u'-'), put(date.day(), 2);
+    }
+    mark(u' '), put(time.hour(), 2), mark(u':'), put(time.minute(), 2), mark(u':'), put(time.second(), 2);
+    return text;
+}
+
+int digitsOf(int value) {
+    int digits = value < 0 ? 2 : 1;
+    for (value = value < 0 ? -value : value; value >= 10; value /= 10) {
+        ++digits;
+    }
+    return digits;
+}
+
+// The widths of the terminal table's columns, from the values rather than from their texts.
+QList<qsizetype> terminalWidths(const ClassSummary& summary, const QStringList& header) {
+    QList<qsizetype> widths;
+    for (const QString& title : header) {
+        widths.append(title.size());
+    }
+    const auto widen = [&widths](int column, qsizetype width) {
+        widths[column] = std::max(widths[column], width);
+    };
+    for (const ClassSummary::Row& row : summary.rows()) {
+        widen(0, summary.surname(row).size());
+        widen(3, digitsOf(row.stats.count));
+        widen(5, digitsOf(row.stats.errors));
+        widen(6, digitsOf(row.stats.seconds));
+        widen(7, digitsOf(row.stats.speed));
+        widen(8, digitsOf(summary.bestSpeed(row)));
+    }
+    if (!summary.rows().isEmpty()) {
+        widen(1, 19);
+        widen(2, 3);
+        widen(4, 2);
+    }
+    return widths;
+}
+
 QString classLine(const ClassSummary& summary) {
     return u"Учеников: %1, записей: %2, строк: %3."_s.arg(summary.pupilCount())
         .arg(summary.recordCount())
@@ -41,10 +95,8 @@ QStringList summaryHeader() {
 }
 
 QStringList summaryCells(const ClassSummary& summary, const ClassSummary::Row& row, DateStyle style) {
-    const QString moment = summary.moment(row).toString(style == DateStyle::reading ? u"dd.MM.yyyy HH:mm:ss"
-                                                                                    : u"yyyy-MM-dd HH:mm:ss");
     return {summary.surname(row),
-            moment,
+            momentText(ClassSummary::date(row), ClassSummary::time(row), style),
             levelLabel(row.level),
             QString::number(row.stats.count),
             countUnit(row.level),
@@ -56,16 +108,7 @@ QStringList summaryCells(const ClassSummary& summary, const ClassSummary::Row& r
 
 void writeTerminalTable(const ClassSummary& summary, QIODevice& out) {
     const QStringList header = summaryHeader();
-    QList<qsizetype> widths;
-    for (const QString& title : header) {
-        widths.append(title.size());
-    }
-    for (const ClassSummary::Row& row : summary.rows()) {
-        const QStringList cells = summaryCells(summary, row, DateStyle::reading);
-        for (qsizetype c = 0; c < cells.size(); ++c) {
-            widths[c] = std::max(widths[c], cells[c].size());
-        }
-    }
+    const QList<qsizetype> widths = terminalWidths(summary, header);
     QByteArray pending;
     const auto writeRow = [&](const QStringList& cells) {
         QString line;
@@ -120,8 +163,8 @@ ClassReport classReport(const ClassSummary& summary) {
         const auto [first, last] = std::minmax_element(
             summary.rows().cbegin(), summary.rows().cend(),
             [](const ClassSummary::Row& a, const ClassSummary::Row& b) { return a.moment < b.moment; });
-        report.subtitle += u" С %1 по %2."_s.arg(summary.moment(*first).toString(u"dd.MM.yyyy"),
-                                                 summary.moment(*last).toString(u"dd.MM.yyyy"));
+        report.subtitle += u" С %1 по %2."_s.arg(ClassSummary::date(*first).toString(u"dd.MM.yyyy"),
+                                                 ClassSummary::date(*last).toString(u"dd.MM.yyyy"));
     }
     report.header = summaryHeader();
     report.rightAligned = QList<bool>(kRightAligned.begin(), kRightAligned.end());
