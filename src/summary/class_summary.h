@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QDate>
-#include <QTime>
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QTime>
 #include <array>
 
 #include "summary/log_reader.h"

@@ -1,7 +1,9 @@
 #include "summary/summary_command.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QSaveFile>
+#include <QSet>
 #include <optional>
 
 #include "app/trainer_fonts.h"
@@ -62,20 +64,37 @@ bool writeFile(const QString& path, QIODevice& err, const std::function<bool(QIO
 }  // namespace
 
 int runSummary(const SummaryRequest& request, QIODevice& out, QIODevice& err) {
+    // The summary never takes the place of a log it reads.
+    const QString target =
+        QFileInfo(request.pdfPath.isEmpty() ? request.csvPath : request.pdfPath).canonicalFilePath();
+    for (const QString& log : request.logs) {
+        if (!target.isEmpty() && QFileInfo(log).canonicalFilePath() == target) {
+            say(err, QStringLiteral("сводка не записана: %1 — это журнал, который она читает").arg(log));
+            return 1;
+        }
+    }
     ClassSummary summary;
     HeadingReader headings;
     int status = 0;
+    // A log named twice (or by two names) would count each of its records twice.
+    QSet<QString> seen;
     for (const QString& log : request.logs) {
+        const QString canonical = QFileInfo(log).canonicalFilePath();
+        if (!canonical.isEmpty() && seen.contains(canonical)) {
+            say(err, QStringLiteral("%1: этот журнал уже прочитан, второй раз не считается").arg(log));
+            continue;
+        }
+        seen.insert(canonical);
         LogNotes notes;
         QString error;
-        const bool read = readLogFile(
+        const bool whole = readLogFile(
             log, headings, [&summary](LogRecord&& record) { summary.add(std::move(record)); }, notes, error);
         for (const QStringList* list : {&notes.skippedLines, &notes.unfinished}) {
             for (const QString& note : *list) {
                 say(err, note);
             }
         }
-        if (!read) {
+        if (!whole) {
             say(err, error);
             status = 1;
         }

@@ -20,21 +20,28 @@ void flushIfFull(QByteArray& pending, QIODevice& out, bool always = false) {
     }
 }
 
-QString csvField(const QString& text) {
+// A field as a spreadsheet reads it back: in quotes, with its quotes doubled, where it holds a
+// separator, a quote or a line end.
+void appendCsvField(QString& line, QStringView text) {
     if (!text.contains(u';') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r')) {
-        return text;
+        line += text;
+        return;
     }
-    return u'"' + QString(text).replace(u"\""_s, u"\"\""_s) + u'"';
+    line += u'"' + text.toString().replace(u"\""_s, u"\"\""_s) + u'"';
 }
 
-// Written digit by digit: the toolkit's date formatting looks up the time zone on every call, which a
-// long log would wait for.
-QString momentText(QDate date, QTime time, DateStyle style) {
-    QString text(19, u' ');
-    QChar* at = text.data();
+// Numbers and dates are written digit by digit into the row's own buffers, as a long log has many
+// rows; the toolkit's date formatting would also look up the time zone on every call.
+struct CellBuffers {
+    std::array<char16_t, 19> moment;
+    std::array<std::array<char16_t, 8>, 5> numbers;
+};
+
+QStringView momentText(std::array<char16_t, 19>& text, QDate date, QTime time, DateStyle style) {
+    char16_t* at = text.data();
     const auto put = [&at](int value, int digits) {
         for (int i = digits - 1; i >= 0; --i, value /= 10) {
-            at[i] = QChar(u'0' + value % 10);
+            at[i] = char16_t(u'0' + value % 10);
         }
         at += digits;
     };
@@ -45,7 +52,58 @@ QString momentText(QDate date, QTime time, DateStyle style) {
         put(date.year(), 4), mark(u'-'), put(date.month(), 2), mark(u'-'), put(date.day(), 2);
     }
     mark(u' '), put(time.hour(), 2), mark(u':'), put(time.minute(), 2), mark(u':'), put(time.second(), 2);
-    return text;
+    return QStringView(text.data(), text.size());
+}
+
+QStringView numberText(std::array<char16_t, 8>& text, int value) {
+    char16_t* end = text.data() + text.size();
+    char16_t* at = end;
+    for (int magnitude = value < 0 ? -value : value; at == end || magnitude > 0; magnitude /= 10) {
+        *--at = char16_t(u'0' + magnitude % 10);
+    }
+    if (value < 0) {
+        *--at = u'-';
+    }
+    return QStringView(at, end);
+}
+
+// How the log names each level and its unit, made once.
+const QString& labelOf(Level level) {
+    static const auto labels = [] {
+        std::array<QString, kLevelCount> made;
+        for (Level each : kAllLevels) {
+            made[std::size_t(each)] = levelLabel(each);
+        }
+        return made;
+    }();
+    return labels[std::size_t(level)];
+}
+
+const QString& unitOf(Level level) {
+    static const auto units = [] {
+        std::array<QString, kLevelCount> made;
+        for (Level each : kAllLevels) {
+            made[std::size_t(each)] = countUnit(each);
+        }
+        return made;
+    }();
+    return units[std::size_t(level)];
+}
+
+// Hands the cells of a row to `put(column, text)` one after another; the texts live until the next row.
+template <typename Put>
+void putCells(const ClassSummary& summary, const ClassSummary::Row& row, DateStyle style,
+              CellBuffers& buffers, Put put) {
+    auto& numbers = buffers.numbers;
+    put(0, QStringView(summary.surname(row)));
+    put(1, momentText(buffers.moment, ClassSummary::date(row), ClassSummary::time(row), style));
+    put(2, QStringView(labelOf(row.level)));
+    put(3, numberText(numbers[0], row.stats.count));
+    put(4, QStringView(unitOf(row.level)));
+    put(5, countsErrors(row.level) ? numberText(numbers[1], row.stats.errors) : QStringView());
+    put(6, numberText(numbers[2], row.stats.seconds));
+    put(7, numberText(numbers[3], row.stats.speed));
+    put(8, numberText(numbers[4], summary.bestSpeed(row)));
 }
 
 int digitsOf(int value) {
@@ -95,41 +153,49 @@ QStringList summaryHeader() {
 }
 
 QStringList summaryCells(const ClassSummary& summary, const ClassSummary::Row& row, DateStyle style) {
-    return {summary.surname(row),
-            momentText(ClassSummary::date(row), ClassSummary::time(row), style),
-            levelLabel(row.level),
-            QString::number(row.stats.count),
-            countUnit(row.level),
-            countsErrors(row.level) ? QString::number(row.stats.errors) : QString(),
-            QString::number(row.stats.seconds),
-            QString::number(row.stats.speed),
-            QString::number(summary.bestSpeed(row))};
+    QStringList cells;
+    CellBuffers buffers;
+    putCells(summary, row, style, buffers,
+             [&cells](int, QStringView text) { cells.append(text.toString()); });
+    return cells;
 }
 
 void writeTerminalTable(const ClassSummary& summary, QIODevice& out) {
     const QStringList header = summaryHeader();
     const QList<qsizetype> widths = terminalWidths(summary, header);
     QByteArray pending;
-    const auto writeRow = [&](const QStringList& cells) {
-        QString line;
-        for (qsizetype c = 0; c < cells.size(); ++c) {
-            if (c > 0) {
-                line += u"  "_s;
-            }
-            line += kRightAligned[std::size_t(c)] ? cells[c].rightJustified(widths[c])
-                                                  : cells[c].leftJustified(widths[c]);
+    QString line;
+    const auto putCell = [&](int column, QStringView text) {
+        const qsizetype padding = widths[column] - text.size();
+        if (column > 0) {
+            line += u"  ";
         }
+        if (kRightAligned[std::size_t(column)]) {
+            line.resize(line.size() + padding, u' ');
+            line.append(text);
+        } else {
+            line.append(text);
+            line.resize(line.size() + padding, u' ');
+        }
+    };
+    const auto endLine = [&] {
         pending += line.toUtf8() + '\n';
+        line.truncate(0);
         flushIfFull(pending, out);
     };
-    writeRow(header);
+    for (int c = 0; c < header.size(); ++c) {
+        putCell(c, header[c]);
+    }
+    endLine();
     qsizetype total = 0;
     for (const qsizetype width : widths) {
         total += width;
     }
     pending += QString(total + 2 * (widths.size() - 1), u'─').toUtf8() + '\n';
+    CellBuffers buffers;
     for (const ClassSummary::Row& row : summary.rows()) {
-        writeRow(summaryCells(summary, row, DateStyle::reading));
+        putCells(summary, row, DateStyle::reading, buffers, putCell);
+        endLine();
     }
     if (summary.rows().isEmpty()) {
         pending += u"Ни одного пройденного уровня в журналах нет.\n"_s.toUtf8();
@@ -140,17 +206,27 @@ void writeTerminalTable(const ClassSummary& summary, QIODevice& out) {
 
 void writeCsv(const ClassSummary& summary, QIODevice& out) {
     QByteArray pending = "\xEF\xBB\xBF";
-    const auto writeRow = [&](const QStringList& cells) {
-        QString line;
-        for (qsizetype c = 0; c < cells.size(); ++c) {
-            line += (c > 0 ? u";"_s : QString()) + csvField(cells[c]);
+    QString line;
+    const auto putField = [&line](int column, QStringView text) {
+        if (column > 0) {
+            line += u';';
         }
+        appendCsvField(line, text);
+    };
+    const auto endLine = [&] {
         pending += line.toUtf8() + "\r\n";
+        line.truncate(0);
         flushIfFull(pending, out);
     };
-    writeRow(summaryHeader());
+    const QStringList header = summaryHeader();
+    for (int c = 0; c < header.size(); ++c) {
+        putField(c, header[c]);
+    }
+    endLine();
+    CellBuffers buffers;
     for (const ClassSummary::Row& row : summary.rows()) {
-        writeRow(summaryCells(summary, row, DateStyle::spreadsheet));
+        putCells(summary, row, DateStyle::spreadsheet, buffers, putField);
+        endLine();
     }
     flushIfFull(pending, out, true);
 }

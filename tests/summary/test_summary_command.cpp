@@ -118,6 +118,16 @@ class TestSummaryCommand : public QObject {
         }
     }
 
+    // The same log named twice, once through another path, is read once.
+    void aLogNamedTwiceIsReadOnce() {
+        const QStringList logs = twoMachines();
+        const QString again = folder_.path() + u"/./"_s + QFileInfo(logs[0]).fileName();
+        const Outcome outcome = run({{logs[0], logs[1], again}, u"-"_s, {}});
+        QCOMPARE(outcome.status, 0);
+        QCOMPARE(outcome.err, u"vexar: %1: этот журнал уже прочитан, второй раз не считается\n"_s.arg(again));
+        QCOMPARE(outcome.out.count(u"\r\n"_s), 8);
+    }
+
     void anEmptyLogGivesAnEmptyTable() {
         const QString empty = logFile(u"empty.txt"_s, {});
         const Outcome table = run({{empty}, {}, {}});
@@ -173,11 +183,31 @@ class TestSummaryCommand : public QObject {
         }
     }
 
-    // A summary that cannot be written leaves an error and the old file as it was.
+    // A summary that cannot be written is an error naming the file.
     void aSummaryThatCannotBeWrittenIsAnError() {
         const Outcome outcome = run({twoMachines(), u"/nonexistent/class.csv"_s, {}});
         QCOMPARE(outcome.status, 1);
         QVERIFY2(outcome.err.contains(u"/nonexistent/class.csv"_s), qPrintable(outcome.err));
+    }
+
+    // A summary aimed at one of the logs it reads is refused, and the log stays as it was.
+    void aSummaryNeverOverwritesALog_data() {
+        QTest::addColumn<bool>("pdf");
+        QTest::newRow("csv") << false;
+        QTest::newRow("pdf") << true;
+    }
+    void aSummaryNeverOverwritesALog() {
+        QFETCH(bool, pdf);
+        const QStringList logs = twoMachines();
+        QFile log(logs[1]);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray before = log.readAll();
+        log.close();
+        const Outcome outcome = run({logs, pdf ? QString() : logs[1], pdf ? logs[1] : QString()});
+        QCOMPARE(outcome.status, 1);
+        QVERIFY2(outcome.err.contains(logs[1]), qPrintable(outcome.err));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QCOMPARE(log.readAll(), before);
     }
 };
 
