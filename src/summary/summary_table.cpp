@@ -68,26 +68,21 @@ QStringView numberText(std::array<char16_t, 8>& text, int value) {
 }
 
 // How the log names each level and its unit, made once.
-const QString& labelOf(Level level) {
-    static const auto labels = [] {
-        std::array<QString, kLevelCount> made;
-        for (Level each : kAllLevels) {
-            made[std::size_t(each)] = levelLabel(each);
-        }
-        return made;
-    }();
-    return labels[std::size_t(level)];
-}
+struct LevelNames {
+    std::array<QString, kLevelCount> labels;
+    std::array<QString, kLevelCount> units;
+};
 
-const QString& unitOf(Level level) {
-    static const auto units = [] {
-        std::array<QString, kLevelCount> made;
-        for (Level each : kAllLevels) {
-            made[std::size_t(each)] = countUnit(each);
+const LevelNames& levelNames() {
+    static const LevelNames names = [] {
+        LevelNames made;
+        for (Level level : kAllLevels) {
+            made.labels[std::size_t(level)] = levelLabel(level);
+            made.units[std::size_t(level)] = countUnit(level);
         }
         return made;
     }();
-    return units[std::size_t(level)];
+    return names;
 }
 
 // Hands the cells of a row to `put(column, text)` one after another; the texts live until the next row.
@@ -97,9 +92,9 @@ void putCells(const ClassSummary& summary, const ClassSummary::Row& row, DateSty
     auto& numbers = buffers.numbers;
     put(0, QStringView(summary.surname(row)));
     put(1, momentText(buffers.moment, ClassSummary::date(row), ClassSummary::time(row), style));
-    put(2, QStringView(labelOf(row.level)));
+    put(2, QStringView(levelNames().labels[std::size_t(row.level)]));
     put(3, numberText(numbers[0], row.stats.count));
-    put(4, QStringView(unitOf(row.level)));
+    put(4, QStringView(levelNames().units[std::size_t(row.level)]));
     put(5, countsErrors(row.level) ? numberText(numbers[1], row.stats.errors) : QStringView());
     put(6, numberText(numbers[2], row.stats.seconds));
     put(7, numberText(numbers[3], row.stats.speed));
