@@ -1,13 +1,15 @@
 // Generates a results log of a school's year (100 000 records by default, as the trainer writes
 // them) and times `vexar --summary` over it, as a separate process, for each output: the terminal
 // table, CSV and (over a smaller log) PDF. Prints the wall time and the peak memory of each run.
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <random>
@@ -21,23 +23,26 @@ namespace {
 // Runs the trainer binary with the arguments, its output to /dev/null; gives the wall time in ms and
 // the peak resident memory in kB.
 std::pair<double, long> runOnce(const QByteArrayList& arguments) {
-    std::fflush(stdout);
+    QByteArray binary = VEXAR_BINARY;
+    QByteArrayList copies = arguments;
+    std::vector<char*> argv{binary.data()};
+    for (QByteArray& argument : copies) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    // Spawned rather than forked: a forked child would count this process's pages (the generated log)
+    // in its peak memory until it execs.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     QElapsedTimer timer;
     timer.start();
-    const pid_t child = fork();
-    if (child == 0) {
-        std::freopen("/dev/null", "w", stdout);
-        std::vector<char*> argv;
-        QByteArray binary = VEXAR_BINARY;
-        argv.push_back(binary.data());
-        QByteArrayList copies = arguments;
-        for (QByteArray& argument : copies) {
-            argv.push_back(argument.data());
-        }
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
+    pid_t child = 0;
+    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+        std::fprintf(stderr, "cannot start %s\n", argv[0]);
+        std::exit(1);
     }
+    posix_spawn_file_actions_destroy(&actions);
     int status = 0;
     rusage usage{};
     wait4(child, &status, 0, &usage);
@@ -84,26 +89,45 @@ void report(const char* what, const std::pair<double, long>& run) {
     std::printf("%-28s %8.0f ms %8ld kB peak RSS\n", what, run.first, run.second);
 }
 
+// Writes the generated log in a child process of its own, so that this process, whose pages a
+// spawned child counts until it execs, stays small.
+bool writeLog(const QString& path, int records) {
+    const pid_t child = fork();
+    if (child == 0) {
+        QFile file(path);
+        const QByteArray bytes = generateLog(records);
+        _exit(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+long ownPeakKb() {
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:")) {
+            return line.mid(6).trimmed().split(' ').first().toLong();
+        }
+    }
+    return -1;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
     const int records = argc > 1 ? std::atoi(argv[1]) : 100000;
     QTemporaryDir folder;
     const QString log = folder.filePath("vexa.txt");
     const QString smallLog = folder.filePath("small.txt");
-    QFile file(log);
-    const QByteArray bytes = generateLog(records);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+    if (!writeLog(log, records) || !writeLog(smallLog, 2000)) {
         return 1;
     }
-    file.close();
-    QFile small(smallLog);
-    if (!small.open(QIODevice::WriteOnly) || small.write(generateLog(2000)) < 0) {
-        return 1;
-    }
-    small.close();
-    std::printf("log: %d records, %.1f MB\n", records, double(bytes.size()) / 1e6);
+    std::printf("log: %d records, %.1f MB; this process's own peak, a floor under the figures: %ld kB\n",
+                records, double(QFileInfo(log).size()) / 1e6, ownPeakKb());
     const QByteArray logPath = log.toLocal8Bit();
     const QByteArray csvPath = folder.filePath("class.csv").toLocal8Bit();
     const QByteArray pdfPath = folder.filePath("class.pdf").toLocal8Bit();
