@@ -27,13 +27,17 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/vexar.desktop DESTINATION ${CMAKE_INSTAL
         RENAME ${VEXAR_APP_ID}.desktop)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/vexar.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
         RENAME ${VEXAR_APP_ID}.svg)
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/vexar.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
+install(FILES ${CMAKE_BINARY_DIR}/vexar.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
         RENAME ${VEXAR_APP_ID}.metainfo.xml)
-# The manual page and the changelog are installed compressed, as Debian keeps them.
+# The manual page, the changelog and the metainfo carry the project's version. The first two are
+# installed compressed, as Debian keeps them.
+foreach(document vexar.1 changelog vexar.metainfo.xml)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/${document}.in ${CMAKE_BINARY_DIR}/${document} @ONLY)
+endforeach()
 foreach(document vexar.1 changelog)
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${document}.gz
-                     COMMAND gzip -9nc ${CMAKE_CURRENT_LIST_DIR}/${document} > ${CMAKE_BINARY_DIR}/${document}.gz
-                     DEPENDS ${CMAKE_CURRENT_LIST_DIR}/${document} VERBATIM)
+                     COMMAND gzip -9nc ${CMAKE_BINARY_DIR}/${document} > ${CMAKE_BINARY_DIR}/${document}.gz
+                     DEPENDS ${CMAKE_BINARY_DIR}/${document} VERBATIM)
 endforeach()
 add_custom_target(vexar_documents ALL DEPENDS ${CMAKE_BINARY_DIR}/vexar.1.gz ${CMAKE_BINARY_DIR}/changelog.gz)
 install(FILES ${CMAKE_BINARY_DIR}/vexar.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

@@ -24,12 +24,7 @@ using namespace vexar;
 int main(int argc, char* argv[]) {
     // A command line that asks for something else, or is not understood, is answered on the terminal
     // before anything of the trainer starts.
-    QCoreApplication::setApplicationName(QStringLiteral("vexar"));
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) {
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    }
-    if (const CommandLine command = readCommandLine(arguments);
+    if (const CommandLine command = readCommandLine(argc, argv);
         command.action != CommandLine::Action::train) {
         return answerOnTerminal(command);
     }

@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <cstdio>
 
@@ -124,6 +125,15 @@ CommandLine readCommandLine(const QStringList& arguments) {
         }
     }
     return command;
+}
+
+CommandLine readCommandLine(int argc, char* argv[]) {
+    QCoreApplication::setApplicationName(QStringLiteral("vexar"));
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    }
+    return readCommandLine(arguments);
 }
 
 int answerOnTerminal(const CommandLine& command) {

@@ -20,6 +20,9 @@ struct CommandLine {
 // terminal. Anything else, a "--log" without its file included, is a mistake: a full-screen window is
 // never opened on a command line that was not understood. "--" ends the options.
 CommandLine readCommandLine(const QStringList& arguments);
+// The same from main()'s arguments, in the system's encoding; names the application "vexar" first, as
+// the user's own log is found by that name.
+CommandLine readCommandLine(int argc, char* argv[]);
 
 // Answers every action but the trainer's on the terminal, without a window; gives the exit code: 0, 1
 // when the summary could not be made, 2 for a mistake on the command line.

@@ -36,9 +36,16 @@ done
 ls "$work"/root/usr/lib/*vexar/libvexar_class_report.so "$work"/root/usr/share/applications/*.desktop \
     "$work"/root/usr/share/metainfo/*.metainfo.xml >/dev/null || fail "modules, menu entry or metainfo missing"
 
+# Every place that names the version names the package's.
+version=$(dpkg-deb -f "$deb" Version)
+grep -q "<release version=\"$version\"" "$work"/root/usr/share/metainfo/*.metainfo.xml ||
+    fail "the metainfo's latest release is not $version"
+zcat "$work/root/usr/share/doc/vexar/changelog.gz" | head -n1 | grep -q "^vexar ($version)" ||
+    fail "the changelog's latest entry is not $version"
+
 # The unpacked program, far from /usr, answers and sums up a log with the report module beside it.
 printf '20.12.2026 05:43:07\xc8\xe2\xe0\xed\xee\xe2\r\n \xd0\xf32: \xe7\xed 150 \xee\xf8 3 \xe2\xf0 120 \xf1\xe5\xea, \xf1\xea\xee\xf0 75 \xe7\xed / \xec\xe8\xed;\r\n' >"$work/vexa.txt"
-env -u DISPLAY "$work/root/usr/bin/vexar" --version | grep -q "$(dpkg-deb -f "$deb" Version)" ||
+env -u DISPLAY "$work/root/usr/bin/vexar" --version | grep -q "$version" ||
     fail "the unpacked program's --version does not give the package's version"
 env -u DISPLAY "$work/root/usr/bin/vexar" --summary "$work/vexa.txt" --pdf "$work/class.pdf" 2>"$work/pdf.err" ||
     fail "the unpacked program cannot write the PDF: $(cat "$work/pdf.err")"
