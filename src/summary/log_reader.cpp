@@ -12,10 +12,19 @@ namespace {
 // How a skipped line is shown: enough of it to find it, on one terminal line.
 QString quoted(const QString& line) {
     constexpr qsizetype kShown = 60;
-    return u'«' + (line.size() > kShown ? line.first(kShown) + u'…' : line) + u'»';
+    return u'«' + withoutControls(line.size() > kShown ? line.first(kShown) + u'…' : line) + u'»';
 }
 
 }  // namespace
+
+QString withoutControls(QString text) {
+    for (QChar& ch : text) {
+        if (ch.category() == QChar::Other_Control) {
+            ch = QChar::ReplacementCharacter;
+        }
+    }
+    return text;
+}
 
 void readLog(QIODevice& log, const QString& name, HeadingReader& headings,
              const std::function<void(LogRecord&&)>& take, LogNotes& notes) {
@@ -37,8 +46,7 @@ void readLog(QIODevice& log, const QString& name, HeadingReader& headings,
             const bool continuesOpen = open && line.startsWith(u' ');
             notes.unfinished.append(
                 QStringLiteral("%1:%2: запись ещё не дописана до конца и в сводку не вошла")
-                    .arg(name)
-                    .arg(continuesOpen ? openedAt : number));
+                    .arg(name, QString::number(continuesOpen ? openedAt : number)));
             if (continuesOpen) {
                 open.reset();
             }
@@ -53,14 +61,13 @@ void readLog(QIODevice& log, const QString& name, HeadingReader& headings,
             if (open) {
                 take(std::move(*open));
             }
+            heading->surname = withoutControls(std::move(heading->surname));
             open = LogRecord{std::move(*heading), {}};
             openedAt = number;
             continue;
         }
         notes.skippedLines.append(QStringLiteral("%1:%2: строка не из записи результатов, пропущена: %3")
-                                      .arg(name)
-                                      .arg(number)
-                                      .arg(quoted(line)));
+                                      .arg(name, QString::number(number), quoted(line)));
     }
     if (open) {
         take(std::move(*open));

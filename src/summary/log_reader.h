@@ -31,6 +31,10 @@ struct LogNotes {
 void readLog(QIODevice& log, const QString& name, HeadingReader& headings,
              const std::function<void(LogRecord&&)>& take, LogNotes& notes);
 
+// Control characters (a terminal would act on them) made into U+FFFD: every text read from a log is
+// shown so, the surnames included.
+QString withoutControls(QString text);
+
 // The same from a file; false, with a sentence naming the file in `error`, when it cannot be read.
 bool readLogFile(const QString& path, HeadingReader& headings, const std::function<void(LogRecord&&)>& take,
                  LogNotes& notes, QString& error);

@@ -134,27 +134,35 @@ class TestLogReader : public QObject {
     // and the lines of the record it sits in, are kept.
     void linesOfNoRecordAreNamedAndSkipped_data() {
         QTest::addColumn<QByteArray>("log");
-        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("note");
         const QByteArray good = twoRecords();
         const qsizetype second = good.indexOf("\r\n") + 2;  // after the first record's first line
         const QByteArray ivanovLevel = good.mid(second, good.indexOf("\r\n", second) + 2 - second);
-        QTest::newRow("text before everything") << "hello\r\n" + good << 1;
-        QTest::newRow("a level line before any record") << ivanovLevel + good << 1;
+        const QString skipped = u"класс/vexa.txt:%1: строка не из записи результатов, пропущена: «%2»"_s;
+        QTest::newRow("text before everything") << "hello\r\n" + good << skipped.arg(1).arg(u"hello"_s);
+        QTest::newRow("a level line before any record")
+            << ivanovLevel + good << skipped.arg(1).arg(u" Ру2: зн 150 ош 3 вр 120 сек, скор 75 зн / мин;"_s);
         QTest::newRow("inside a record")
-            << good.left(second) + cp1251::encode(u"Обед\r\n"_s) + good.mid(second) << 2;
+            << good.left(second) + cp1251::encode(u"Обед\r\n"_s) + good.mid(second)
+            << skipped.arg(2).arg(u"Обед"_s);
         QTest::newRow("an empty line between records")
-            << good.left(second + ivanovLevel.size()) + "\r\n" + good.mid(second + ivanovLevel.size()) << 3;
+            << good.left(second + ivanovLevel.size()) + "\r\n" + good.mid(second + ivanovLevel.size())
+            << skipped.arg(3).arg(QString());
+        const QString spoilt = u" Ру2: зн 15x ош 3 вр 120 сек, скор 75 зн / мин;"_s;
         QTest::newRow("a level line with a number spoilt")
-            << good + cp1251::encode(u" Ру2: зн 15x ош 3 вр 120 сек, скор 75 зн / мин;\r\n"_s) << 6;
-        QTest::newRow("a time without a date") << good + cp1251::encode(u"12:00:00 обед\r\n"_s) << 6;
+            << good + cp1251::encode(spoilt + u"\r\n"_s) << skipped.arg(6).arg(spoilt);
+        QTest::newRow("a time without a date")
+            << good + cp1251::encode(u"12:00:00 обед\r\n"_s) << skipped.arg(6).arg(u"12:00:00 обед"_s);
+        QTest::newRow("percent signs") << good + "%1 %2 %3\r\n" << skipped.arg(6).arg(u"%1 %2 %3"_s);
+        const QString tooLong = QString(70, u'ж');
+        QTest::newRow("a long line, cut")
+            << good + cp1251::encode(tooLong + u"\r\n"_s) << skipped.arg(6).arg(tooLong.first(60) + u'…');
     }
     void linesOfNoRecordAreNamedAndSkipped() {
         QFETCH(QByteArray, log);
-        QFETCH(int, line);
+        QFETCH(QString, note);
         const ReadBack back = readBytes(log, u"класс/vexa.txt"_s);
-        QCOMPARE(back.notes.skippedLines.size(), 1);
-        QVERIFY2(back.notes.skippedLines[0].startsWith(u"класс/vexa.txt:%1: "_s.arg(line)),
-                 qPrintable(back.notes.skippedLines[0]));
+        QCOMPARE(back.notes.skippedLines, QStringList{note});
         QCOMPARE(back.records.size(), 2);
         QCOMPARE(back.records[0].heading.surname, u"Иванов"_s);
         QCOMPARE(back.records[0].levels.size(), 1);
@@ -194,6 +202,17 @@ class TestLogReader : public QObject {
         QCOMPARE(levelsOf(back.records[1]),
                  (QList<std::pair<Level, QList<int>>>{{Level::Рус1, {40, 2, 60, 40}},
                                                       {Level::Рус4, {12, 0, 300, 2}}}));
+    }
+
+    // Nothing read from a log reaches a terminal as a control character: not in a surname, not in a
+    // line quoted as skipped.
+    void controlCharactersAreNotPassedOn() {
+        const ReadBack back = readBytes("\x1b]0;x\x07\r\n20.12.2026 05:43:07\x1b[2J\xc8\x08\r\n");
+        QCOMPARE(
+            back.notes.skippedLines,
+            QStringList{u"vexa.txt:1: строка не из записи результатов, пропущена: «\uFFFD]0;x\uFFFD»"_s});
+        QCOMPARE(back.records.size(), 1);
+        QCOMPARE(back.records[0].heading.surname, u"\uFFFD[2JИ\uFFFD"_s);
     }
 
     void aMissingFileIsAnErrorNamingIt() {
