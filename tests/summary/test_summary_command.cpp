@@ -183,6 +183,32 @@ class TestSummaryCommand : public QObject {
         }
     }
 
+    // A long table goes on over further A4 pages, each with the heading row and its number.
+    void aLongPdfTableRunsOverPagesWithItsHeading() {
+        QByteArray bytes;
+        for (int i = 0; i < 150; ++i) {
+            bytes += record(u"Пупкин%1"_s.arg(i, 3, 10, QChar(u'0')), at(1 + i % 28, 9),
+                            {{Level::Рус2, stats(100, 4, 120, 50)}});
+        }
+        const QString pdf = folder_.filePath(u"long.pdf"_s);
+        QCOMPARE(run({{logFile(u"long.txt"_s, bytes)}, {}, pdf}).status, 0);
+        QProcess text;
+        text.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+        QVERIFY(text.waitForFinished());
+        const QStringList pages =
+            QString::fromUtf8(text.readAllStandardOutput()).split(u'\f', Qt::SkipEmptyParts);
+        QVERIFY2(pages.size() >= 3, qPrintable(QString::number(pages.size())));
+        qsizetype rows = 0;
+        for (qsizetype page = 0; page < pages.size(); ++page) {
+            QVERIFY2(pages[page].contains(u"Фамилия"_s),
+                     qPrintable(u"page %1 has no heading row"_s.arg(page + 1)));
+            QVERIFY2(pages[page].trimmed().endsWith(QString::number(page + 1)),
+                     qPrintable(pages[page].right(40)));
+            rows += pages[page].count(u"Пупкин"_s);
+        }
+        QCOMPARE(rows, 150);
+    }
+
     // A summary that cannot be written is an error naming the file.
     void aSummaryThatCannotBeWrittenIsAnError() {
         const Outcome outcome = run({twoMachines(), u"/nonexistent/class.csv"_s, {}});
