@@ -19,8 +19,8 @@ struct FoundTime {
     QTime time;
 };
 
-// The first "h:mm:ss" or "hh:mm:ss" in the line that stands apart from other digits, with the AM or PM
-// written after it.
+// The first "h:mm:ss" or "hh:mm:ss" in the line that no digit stands before, with the AM or PM written
+// after it. The seconds always have two digits, so a surname may begin with a digit.
 std::optional<FoundTime> findTime(QStringView line) {
     for (qsizetype colon = line.indexOf(u':'); colon >= 0; colon = line.indexOf(u':', colon + 1)) {
         qsizetype begin = colon;
@@ -30,8 +30,7 @@ std::optional<FoundTime> findTime(QStringView line) {
         const qsizetype end = colon + 6;
         if (begin == colon || (begin > 0 && isDigit(line[begin - 1])) || end > line.size() ||
             !isDigit(line[colon + 1]) || !isDigit(line[colon + 2]) || line[colon + 3] != u':' ||
-            !isDigit(line[colon + 4]) || !isDigit(line[colon + 5]) ||
-            (end < line.size() && isDigit(line[end]))) {
+            !isDigit(line[colon + 4]) || !isDigit(line[colon + 5])) {
             continue;
         }
         int hour = colon - begin == 2 ? twoDigits(line, begin) : line[begin].unicode() - u'0';

@@ -102,6 +102,9 @@ class TestLogReader : public QObject {
             QTest::addRow("extremes, %s", locale) << QString::fromLatin1(locale) << extremes;
             QTest::addRow("none worked, %s", locale)
                 << QString::fromLatin1(locale) << recordOf(u"Сидоров"_s, {});
+            QTest::addRow("a surname after a digit, %s", locale)
+                << QString::fromLatin1(locale)
+                << recordOf(u"7Б Орлов"_s, {{Level::Рус3, stats(9, 1, 30, 18)}});
         }
     }
     void recordsReadBackAsTheTrainerWroteThem() {
