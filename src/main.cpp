@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <thread>
 
+#include "app/command_line.h"
 #include "app/first_frame.h"
 #include "app/first_frame_report.h"
 #include "app/screen_set.h"
@@ -21,6 +22,12 @@
 using namespace vexar;
 
 int main(int argc, char* argv[]) {
+    // A command line that asks for something else, or is not understood, is answered on the terminal
+    // before anything of the trainer starts.
+    if (const CommandLine command = readCommandLine(argc, argv);
+        command.action != CommandLine::Action::train) {
+        return answerOnTerminal(command);
+    }
     // The font configuration is read while the application connects to the display; the toolkit
     // reads fonts only once the first screen is built.
     std::jthread fonts(useTrainerFonts);

@@ -17,6 +17,9 @@ packages=(
     # end-to-end tests and benchmarks: a private X server (xvfb-run needs xauth), real key and
     # pointer events, the PDF printout
     xvfb xauth xdotool x11-xkb-utils poppler-utils
+    # installing and packaging: the menu entry and AppStream checks, the Debian package and its
+    # checks, and the screenshot reading of the installed program's end-to-end test
+    appstream desktop-file-utils dpkg-dev fakeroot file lintian imagemagick
     # sounds and recordings: made by tools/, played into a private sound server by the tests
     sox libsox-fmt-mp3 lame espeak-ng pulseaudio pulseaudio-utils
     # end-to-end tests read the word or phrase shown off a screenshot, as a pupil reads it

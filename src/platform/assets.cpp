@@ -12,9 +12,12 @@ QString assetsDir() {
         if (!fromEnvironment.isEmpty()) {
             return QDir(fromEnvironment).absolutePath();
         }
-        const QString besideBinary = QCoreApplication::applicationDirPath() + "/assets";
-        if (QFileInfo(besideBinary).isDir()) {
-            return besideBinary;
+        const QString binaryDir = QCoreApplication::applicationDirPath();
+        for (const QString& installed : {binaryDir + QStringLiteral("/assets"),
+                                         binaryDir + QStringLiteral("/" VEXAR_INSTALLED_ASSETS_DIR)}) {
+            if (QFileInfo(installed).isDir()) {
+                return QDir(installed).absolutePath();
+            }
         }
         return QStringLiteral(VEXAR_ASSETS_DIR);
     }();

@@ -52,10 +52,11 @@ QByteArray encode(const QString& text) {
 }
 
 QString decode(const QByteArray& bytes) {
-    QString text;
-    text.reserve(bytes.size());
+    // One character per byte: the text is made at its length and filled in, as a long log has many lines.
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
     for (char byte : bytes) {
-        text.append(toUnicode(static_cast<unsigned char>(byte)));
+        *out++ = toUnicode(static_cast<unsigned char>(byte));
     }
     return text;
 }

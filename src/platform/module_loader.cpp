@@ -8,7 +8,9 @@ namespace vexar {
 QFunctionPointer moduleFunction(const char* module, const char* entryPoint) {
     const QString name = QString::fromLatin1(module);
     QString problems;
-    for (const QString& folder : {QCoreApplication::applicationDirPath(), QStringLiteral(VEXAR_MODULE_DIR)}) {
+    const QString binaryDir = QCoreApplication::applicationDirPath();
+    for (const QString& folder : {binaryDir, binaryDir + QStringLiteral("/" VEXAR_INSTALLED_MODULE_DIR),
+                                  QStringLiteral(VEXAR_MODULE_DIR)}) {
         QLibrary library(folder + '/' + name);
         if (!library.load()) {
             problems += QStringLiteral("\n  ") + library.errorString();

@@ -85,7 +85,81 @@ QString withoutTimeZone(const QString& format) {
     return kept.trimmed();
 }
 
+// Reading moves `at` past what it read, and fails without moving it otherwise.
+bool readText(QStringView line, qsizetype& at, QStringView text) {
+    if (!line.sliced(at).startsWith(text)) {
+        return false;
+    }
+    at += text.size();
+    return true;
+}
+
+bool readNumber(QStringView line, qsizetype& at, Int16& value) {
+    if (at >= line.size() || (line[at] != u' ' && line[at] != u'-')) {
+        return false;
+    }
+    const bool negative = line[at] == u'-';
+    qsizetype end = at + 1;
+    long long magnitude = 0;
+    while (end < line.size() && line[end] >= u'0' && line[end] <= u'9' && end - at <= 5) {
+        magnitude = magnitude * 10 + (line[end].unicode() - u'0');
+        ++end;
+    }
+    const long long signedValue = negative ? -magnitude : magnitude;
+    if (end == at + 1 || end >= line.size() || line[end] != u' ' || signedValue != saturated(signedValue)) {
+        return false;
+    }
+    value = Int16(signedValue);
+    at = end + 1;
+    return true;
+}
+
+QStringView withoutTrailingSpaces(QStringView text) {
+    while (!text.isEmpty() && text.back() == u' ') {
+        text.chop(1);
+    }
+    return text;
+}
+
+const LevelFrame& frameOf(Level level) {
+    return kLevelFrames[std::size_t(level)];
+}
+
 }  // namespace
+
+std::optional<LogLevelLine> readLogLevelLine(QStringView line) {
+    for (Level level : kAllLevels) {
+        const LevelFrame& frame = frameOf(level);
+        qsizetype at = 0;
+        if (!readText(line, at, frame.logPrefix)) {
+            continue;
+        }
+        LevelStats stats;
+        const bool read =
+            readNumber(line, at, stats.count) &&
+            (!frame.countsErrors || (readText(line, at, u"ош") && readNumber(line, at, stats.errors))) &&
+            readText(line, at, u"вр") && readNumber(line, at, stats.seconds) &&
+            readText(line, at, u"сек, скор") && readNumber(line, at, stats.speed) &&
+            withoutTrailingSpaces(line.sliced(at)) == withoutTrailingSpaces(frame.logSuffix);
+        if (!read) {
+            return std::nullopt;
+        }
+        return LogLevelLine{level, stats};
+    }
+    return std::nullopt;
+}
+
+QString levelLabel(Level level) {
+    return frameOf(level).logPrefix.sliced(1, 3).toString();
+}
+
+QString countUnit(Level level) {
+    return frameOf(level).logPrefix.last(2).toString();
+}
+
+bool countsErrors(Level level) {
+    return frameOf(level).countsErrors;
+}
 
 QString numberItem(int value) {
     const long long magnitude = value < 0 ? -static_cast<long long>(value) : value;

@@ -1,0 +1,163 @@
+#include "app/command_line.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <cstdio>
+
+#include "results/results_log.h"
+
+namespace vexar {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+constexpr int kMistakeStatus = 2;
+
+const QString kHelp =
+    uR"(Использование:
+  vexar [--log ФАЙЛ]
+  vexar --summary [ЖУРНАЛ…] [--csv ФАЙЛ | --pdf ФАЙЛ]
+  vexar --help | --version
+
+Без параметров открывает клавиатурный тренажёр на весь экран.
+
+  --log ФАЙЛ        записывать результаты в ФАЙЛ (например, в общий журнал класса
+                    в сетевой папке), а не в ~/.local/share/vexar/vexa.txt
+  --summary ЖУРНАЛ… сводка результатов класса по одному или нескольким журналам:
+                    строка на ученика и уровень (фамилия, дата и время, набрано,
+                    ошибки, секунды, скорость и лучшая скорость ученика на уровне),
+                    по фамилиям, затем по дате. Без ЖУРНАЛов читает журнал --log
+                    или журнал этого пользователя. Строки, которые не относятся
+                    к записям, называются с файлом и номером строки и пропускаются.
+  --csv ФАЙЛ        сводку — в таблицу CSV (UTF-8, поля через «;»); «-» — на экран
+  --pdf ФАЙЛ        сводку — в PDF на листах A4, с диаграммой скорости по уровням
+  -h, --help        эта справка
+  --version         версия программы
+
+Код выхода: 0 — готово; 1 — журнал не прочитан или сводка не записана;
+2 — ошибка в параметрах.
+)"_s;
+
+// The value of an option given as "--name VALUE" or "--name=VALUE", moving past it; null when missing.
+std::optional<QString> optionValue(const QStringList& arguments, qsizetype& i, const QString& name) {
+    const QString& argument = arguments[i];
+    if (argument.startsWith(name + u'=')) {
+        const QString value = argument.mid(name.size() + 1);
+        return value.isEmpty() ? std::nullopt : std::optional(value);
+    }
+    if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty() || arguments[i + 1].startsWith(u"--")) {
+        return std::nullopt;
+    }
+    return arguments[++i];
+}
+
+CommandLine mistake(const QString& what) {
+    return {CommandLine::Action::mistake, {}, what};
+}
+
+void writeTo(FILE* stream, const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+}  // namespace
+
+CommandLine readCommandLine(const QStringList& arguments) {
+    CommandLine command;
+    bool summary = false;
+    bool optionsEnded = false;
+    QString log;
+    QStringList positional;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        const auto is = [&argument](const QString& name) {
+            return argument == name || argument.startsWith(name + u'=');
+        };
+        if (optionsEnded || !argument.startsWith(u'-') || argument == u"-") {
+            positional.append(argument);
+        } else if (argument == u"--") {
+            optionsEnded = true;
+        } else if (argument == u"--help" || argument == u"-h") {
+            command.action = CommandLine::Action::help;
+        } else if (argument == u"--version") {
+            command.action =
+                command.action == CommandLine::Action::help ? command.action : CommandLine::Action::version;
+        } else if (argument == u"--summary") {
+            summary = true;
+        } else if (is(u"--log"_s) || is(u"--csv"_s) || is(u"--pdf"_s)) {
+            const QString name = argument.section(u'=', 0, 0);
+            const std::optional<QString> value = optionValue(arguments, i, name);
+            if (!value) {
+                return mistake(u"после %1 нужно имя файла"_s.arg(name));
+            }
+            QString& target = name == u"--log"   ? log
+                              : name == u"--csv" ? command.summary.csvPath
+                                                 : command.summary.pdfPath;
+            if (!target.isEmpty()) {
+                return mistake(u"%1 указан дважды"_s.arg(name));
+            }
+            target = *value;
+        } else {
+            return mistake(u"неизвестный параметр «%1»"_s.arg(argument));
+        }
+    }
+    const bool toFile = !command.summary.csvPath.isEmpty() || !command.summary.pdfPath.isEmpty();
+    if (!command.summary.csvPath.isEmpty() && !command.summary.pdfPath.isEmpty()) {
+        return mistake(u"--csv и --pdf вместе не указываются: сводка идёт в один файл"_s);
+    }
+    if (!summary && toFile) {
+        return mistake(u"--csv и --pdf указываются только вместе с --summary"_s);
+    }
+    if (!summary && !positional.isEmpty()) {
+        return mistake(u"лишний аргумент «%1»"_s.arg(positional.first()));
+    }
+    if (command.action != CommandLine::Action::train) {
+        return command;
+    }
+    if (summary) {
+        command.action = CommandLine::Action::summary;
+        command.summary.logs = positional;
+        if (command.summary.logs.isEmpty()) {
+            command.summary.logs.append(log.isEmpty() ? defaultLogPath() : log);
+        } else if (!log.isEmpty()) {
+            command.summary.logs.append(log);
+        }
+    }
+    return command;
+}
+
+CommandLine readCommandLine(int argc, char* argv[]) {
+    QCoreApplication::setApplicationName(QStringLiteral("vexar"));
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    }
+    return readCommandLine(arguments);
+}
+
+int answerOnTerminal(const CommandLine& command) {
+    switch (command.action) {
+        case CommandLine::Action::help:
+            writeTo(stdout, kHelp);
+            return 0;
+        case CommandLine::Action::version:
+            writeTo(stdout, u"vexar (Вексар) %1\n"_s.arg(QStringLiteral(VEXAR_VERSION)));
+            return 0;
+        case CommandLine::Action::summary: {
+            QFile out;
+            QFile err;
+            if (!out.open(stdout, QIODevice::WriteOnly) || !err.open(stderr, QIODevice::WriteOnly)) {
+                return 1;
+            }
+            return runSummary(command.summary, out, err);
+        }
+        case CommandLine::Action::mistake:
+        case CommandLine::Action::train:
+            break;
+    }
+    writeTo(stderr, u"vexar: %1\nСправка: vexar --help\n"_s.arg(command.mistake));
+    return kMistakeStatus;
+}
+
+}  // namespace vexar
