@@ -17,6 +17,10 @@ packages=(
     # end-to-end tests and benchmarks: a private X server (xvfb-run needs xauth), real key and
     # pointer events, the PDF printout
     xvfb xauth xdotool x11-xkb-utils poppler-utils
+    # Wayland: the toolkit's platform plugin, the module asking for the desktop's shortcuts (its
+    # protocol and the toolkit's native interface), and the end-to-end tests' headless compositor,
+    # screenshots and virtual keyboard
+    qt6-wayland qt6-base-private-dev libwayland-dev wayland-protocols libxkbcommon-dev sway grim
     # sounds and recordings: made by tools/, played into a private sound server by the tests
     sox libsox-fmt-mp3 lame espeak-ng pulseaudio pulseaudio-utils
 )
