@@ -25,8 +25,7 @@ e2e_start_trainer "$BINARY"
 e2e_keys "$KEY_CAPS_LOCK" 56 shift+40 "$KEY_CAPS_LOCK" 41 29 44 40
 e2e_keys "$KEY_TAB" 15 # five minutes
 sleep 0.3
-e2e_click_twips 4440 8250 612 612 # Русск2
-e2e_click_twips "$(e2e_free_share "$E2E_WIDTH_TWIPS" 1812 0.5)" "$(e2e_free_share "$E2E_HEIGHT_TWIPS" 492 0.15)" 1812 492
+e2e_open_rus2
 uncovered=$(e2e_uncovered_pixels)
 [[ "$uncovered" == 0 ]] || e2e_fail "the level 2 screen leaves $uncovered pixels of the desktop uncovered"
 

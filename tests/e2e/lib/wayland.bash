@@ -21,8 +21,10 @@ e2e_screenshot() {
 
 # Starts sway on one headless output of the tests' size with a US-only keymap, and the virtual
 # keyboard and mouse on it. The lone Windows key is bound, as desktops bind it to their menu or
-# overview, to a command that leaves a mark: a key the trainer should have had and the desktop took
-# instead is seen. sway refuses to run as root; root starts it as nobody.
+# overview: by default to a command that leaves a mark, so that a key the trainer should have had and
+# the desktop took instead is seen; E2E_WINDOWS_KEY_DOES gives another sway command. A script sets
+# E2E_SHORTCUTS_INHIBITOR=disable to play a desktop that passes its shortcuts to no program. sway
+# refuses to run as root; root starts it as nobody.
 e2e_start_display() {
     E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/vexar-e2e.XXXXXX")
     trap e2e_stop_input_then_clean_up EXIT
@@ -39,7 +41,8 @@ e2e_start_display() {
 output HEADLESS-1 resolution ${E2E_WIDTH}x${E2E_HEIGHT} position 0 0
 input type:keyboard xkb_layout us
 xwayland disable
-bindsym Super_L exec touch $E2E_DESKTOP_MENU
+seat * shortcuts_inhibitor ${E2E_SHORTCUTS_INHIBITOR:-enable}
+bindsym Super_L ${E2E_WINDOWS_KEY_DOES:-exec touch $E2E_DESKTOP_MENU}
 CONFIG
     env -i PATH="$PATH" XDG_RUNTIME_DIR="$run" WLR_BACKENDS=headless WLR_HEADLESS_OUTPUTS=1 \
         WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \

@@ -189,7 +189,12 @@ e2e_start_rus2() {
     e2e_start_display
     e2e_start_trainer "$1"
     e2e_sign_in_ivanov 15 # the key of "5"
-    e2e_click_twips 4440 8250 612 612 # Русск2 on the title screen
+    e2e_open_rus2
+}
+
+# From the title screen, signed in: Русск2, then "Пуск" on the level's screen.
+e2e_open_rus2() {
+    e2e_click_twips 4440 8250 612 612
     e2e_click_twips "$(e2e_free_share "$E2E_WIDTH_TWIPS" 1812 0.5)" "$(e2e_free_share "$E2E_HEIGHT_TWIPS" 492 0.15)" 1812 492
 }
 
