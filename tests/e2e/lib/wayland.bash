@@ -20,9 +20,9 @@ e2e_screenshot() {
 }
 
 # Starts sway on one headless output of the tests' size with a US-only keymap, and the virtual
-# keyboard and mouse on it. The lone Windows key is bound, as desktops bind it to their menu or
-# overview: by default to a command that leaves a mark, so that a key the trainer should have had and
-# the desktop took instead is seen; E2E_WINDOWS_KEY_DOES gives another sway command. A script sets
+# keyboard and mouse on it. The lone Windows key and the menu key are bound, as desktops bind them to
+# a menu or an overview: by default to a command that leaves a mark, so that a key the trainer should have had and
+# the desktop took instead is seen; E2E_WINDOWS_KEY_DOES gives the Windows key another sway command. A script sets
 # E2E_SHORTCUTS_INHIBITOR=disable to play a desktop that passes its shortcuts to no program. sway
 # refuses to run as root; root starts it as nobody.
 e2e_start_display() {
@@ -43,6 +43,7 @@ input type:keyboard xkb_layout us
 xwayland disable
 seat * shortcuts_inhibitor ${E2E_SHORTCUTS_INHIBITOR:-enable}
 bindsym Super_L ${E2E_WINDOWS_KEY_DOES:-exec touch $E2E_DESKTOP_MENU}
+bindsym Menu exec touch $E2E_DESKTOP_MENU
 CONFIG
     env -i PATH="$PATH" XDG_RUNTIME_DIR="$run" WLR_BACKENDS=headless WLR_HEADLESS_OUTPUTS=1 \
         WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
