@@ -17,8 +17,12 @@ E2E_WINDOWS_KEY_DOES="exec swaymsg workspace number 2"
 e2e_start_rus2 "$BINARY"
 e2e_keys "${LETTERS[@]}"
 e2e_keys "$KEY_SUPER_L"
-sleep 0.5
-uncovered=$(e2e_uncovered_pixels)
+# The desktop runs its command as a program of its own: the switch comes a moment later.
+for ((tries = 0; tries < 20; tries++)); do
+    uncovered=$(e2e_uncovered_pixels)
+    ((uncovered > 0)) && break
+    sleep 0.25
+done
 ((uncovered > 0)) || e2e_fail "the desktop's Windows key did not take the screen from the trainer"
 e2e_keys "${LETTERS[@]}"
 swaymsg workspace number 1 >/dev/null

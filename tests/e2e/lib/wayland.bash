@@ -20,7 +20,8 @@ e2e_screenshot() {
 }
 
 # Starts sway on one headless output of the tests' size with a US-only keymap, and the virtual
-# keyboard and mouse on it. The lone Windows key and the menu key are bound, as desktops bind them to
+# keyboard and mouse on it. Windows that are not full-screen keep a margin of the empty ground
+# around them, so a screenshot tells them apart. The lone Windows key and the menu key are bound, as desktops bind them to
 # a menu or an overview: by default to a command that leaves a mark, so that a key the trainer should have had and
 # the desktop took instead is seen; E2E_WINDOWS_KEY_DOES gives the Windows key another sway command. A script sets
 # E2E_SHORTCUTS_INHIBITOR=disable to play a desktop that passes its shortcuts to no program. sway
@@ -41,6 +42,7 @@ e2e_start_display() {
 output HEADLESS-1 resolution ${E2E_WIDTH}x${E2E_HEIGHT} position 0 0
 input type:keyboard xkb_layout us
 xwayland disable
+gaps outer 16
 seat * shortcuts_inhibitor ${E2E_SHORTCUTS_INHIBITOR:-enable}
 bindsym Super_L ${E2E_WINDOWS_KEY_DOES:-exec touch $E2E_DESKTOP_MENU}
 bindsym Menu exec touch $E2E_DESKTOP_MENU
