@@ -2,7 +2,7 @@
 # headless output instead of Xvfb, screenshots with grim, and keys and clicks from a virtual keyboard
 # and mouse (tests/wayland/wayland_input) instead of xdotool. Everything else — the trainer's set-up,
 # the places of the controls, reading the log — is shared.
-# Sourced by tests/e2e/*_wayland.sh with the input client's path in E2E_WAYLAND_INPUT.
+# Sourced by the tests/e2e/*wayland*.sh scripts, which set E2E_WAYLAND_INPUT to the input client.
 
 source "$(dirname "${BASH_SOURCE[0]}")/x11.bash"
 
@@ -20,12 +20,12 @@ e2e_screenshot() {
 }
 
 # Starts sway on one headless output of the tests' size with a US-only keymap, and the virtual
-# keyboard and mouse on it. Windows that are not full-screen keep a margin of the empty ground
-# around them, so a screenshot tells them apart. The lone Windows key and the menu key are bound, as desktops bind them to
-# a menu or an overview: by default to a command that leaves a mark, so that a key the trainer should have had and
-# the desktop took instead is seen; E2E_WINDOWS_KEY_DOES gives the Windows key another sway command. A script sets
-# E2E_SHORTCUTS_INHIBITOR=disable to play a desktop that passes its shortcuts to no program. sway
-# refuses to run as root; root starts it as nobody.
+# keyboard and mouse on it. Windows that are not full-screen keep a margin of the empty ground around
+# them, so a screenshot tells them apart. The lone Windows key and the menu key are bound, as desktops
+# bind them to a menu or an overview: by default to a command that leaves a mark, so that a key the
+# trainer should have had and the desktop took instead is seen; E2E_WINDOWS_KEY_DOES gives the
+# Windows key another sway command. A script sets E2E_SHORTCUTS_INHIBITOR=disable to play a desktop
+# that passes its shortcuts to no program. sway refuses to run as root; root starts it as nobody.
 e2e_start_display() {
     E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/vexar-e2e.XXXXXX")
     trap e2e_stop_input_then_clean_up EXIT
