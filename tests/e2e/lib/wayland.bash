@@ -10,9 +10,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/x11.bash"
 # they are stopped before the shared clean-up waits for the test's processes.
 e2e_stop_input_then_clean_up() {
     local status=$?
-    [[ -n "${E2E_INPUT_PID:-}" ]] && kill "$E2E_INPUT_PID" 2>/dev/null
-    (exit "$status")
-    e2e_cleanup
+    [[ -n "${E2E_INPUT_PID:-}" ]] && kill "$E2E_INPUT_PID" 2>/dev/null || true
+    e2e_cleanup "$status"
 }
 
 e2e_screenshot() {

@@ -35,8 +35,9 @@ e2e_screenshot() {
     fi
 }
 
+# The test's status is the last command's, or the one given.
 e2e_cleanup() {
-    local status=$?
+    local status=${1:-$?}
     if [[ $status -ne 0 && -n "$E2E_DISPLAY_PID" ]]; then
         e2e_screenshot "$E2E_TMP/failure.png"
         echo "The failed test's files (log, trainer output, screenshot) are kept in $E2E_TMP" >&2
