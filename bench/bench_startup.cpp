@@ -2,7 +2,7 @@
 // each took from launch to its first painted frame and how much memory it held then.
 //
 // Usage: bench_startup [RUNS [TRAINER]]   (default 10 runs of the vexar built beside this benchmark;
-// uses $DISPLAY, or the offscreen platform where there is none)
+// uses $WAYLAND_DISPLAY or $DISPLAY as Qt chooses, or the offscreen platform where there is neither)
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -39,7 +39,8 @@ bool measure(const QString& program, const QStringList& arguments, Sample& sampl
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("VEXAR_REPORT_FIRST_FRAME"), QStringLiteral("1"));
-    if (!environment.contains(QStringLiteral("DISPLAY"))) {
+    if (!environment.contains(QStringLiteral("DISPLAY")) &&
+        !environment.contains(QStringLiteral("WAYLAND_DISPLAY"))) {
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     }
     process.setProcessEnvironment(environment);
@@ -102,14 +103,27 @@ void print(const Series& series) {
         series.launch.size());
 }
 
+// The platform Qt picks for the launched programs: the one asked for, else Wayland in a Wayland
+// session or where it is the only display, else X11, else the offscreen one set above.
+QByteArray platformLabel() {
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        return qgetenv("QT_QPA_PLATFORM");
+    }
+    const bool wayland = qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+    const bool x11 = qEnvironmentVariableIsSet("DISPLAY");
+    if (wayland && (!x11 || qgetenv("XDG_SESSION_TYPE") == "wayland")) {
+        return "wayland";
+    }
+    return x11 ? "xcb" : "offscreen";
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 10;
     QTemporaryDir folder;  // the trainer's log, should anything be written
-    std::printf("median (lowest..highest) over %d runs, platform %s\n", runs,
-                qEnvironmentVariableIsSet("DISPLAY") ? "xcb" : "offscreen");
+    std::printf("median (lowest..highest) over %d runs, platform %s\n", runs, platformLabel().constData());
     Series bare{"bare window", QStringLiteral(BARE_WINDOW_BINARY), {}};
     const QString trainer = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(VEXAR_BINARY);
     Series vexar{"vexar", trainer, {QStringLiteral("--log"), folder.filePath(QStringLiteral("vexa.txt"))}};

@@ -16,12 +16,12 @@ target_compile_definitions(vexar_core PRIVATE VEXAR_INSTALLED_MODULE_DIR="${VEXA
                                               VEXAR_INSTALLED_ASSETS_DIR="${VEXAR_ASSETSDIR_FROM_BIN}")
 
 # Debian wants every shared object to name the C library, also one that calls it only through Qt.
-foreach(module vexar_printing vexar_pictures vexar_class_report)
+foreach(module vexar_printing vexar_pictures vexar_class_report vexar_wayland)
   target_link_options(${module} PRIVATE LINKER:--no-as-needed)
 endforeach()
 
 install(TARGETS vexar RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS vexar_printing vexar_pictures vexar_class_report LIBRARY DESTINATION ${VEXAR_INSTALL_MODULEDIR})
+install(TARGETS vexar_printing vexar_pictures vexar_class_report vexar_wayland LIBRARY DESTINATION ${VEXAR_INSTALL_MODULEDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${VEXAR_INSTALL_ASSETSDIR})
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/vexar.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
         RENAME ${VEXAR_APP_ID}.desktop)
@@ -62,6 +62,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libsdl2-mixer-2.0-0, libxtst6, fonts-liberation")
+# Without the toolkit's Wayland plugin a Wayland session runs the trainer through XWayland, where the
+# desktop sees the Windows key before the trainer does.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -15,6 +15,7 @@
 #include "platform/qt_printer.h"
 #include "platform/sdl_audio.h"
 #include "platform/system_clock.h"
+#include "platform/wayland_buffers.h"
 #include "platform/x11_pointer.h"
 #include "results/results_log.h"
 #include "trainee/trainee_record.h"
@@ -28,6 +29,8 @@ int main(int argc, char* argv[]) {
         command.action != CommandLine::Action::train) {
         return answerOnTerminal(command);
     }
+    // The environment is set while no other thread reads it.
+    paintWithoutOpenGlOnWayland();
     // The font configuration is read while the application connects to the display; the toolkit
     // reads fonts only once the first screen is built.
     std::jthread fonts(useTrainerFonts);

@@ -20,6 +20,10 @@ packages=(
     # installing and packaging: the menu entry and AppStream checks, the Debian package and its
     # checks, and the screenshot reading of the installed program's end-to-end test
     appstream desktop-file-utils dpkg-dev fakeroot file lintian imagemagick
+    # Wayland: the toolkit's platform plugin, the module asking for the desktop's shortcuts (its
+    # protocol and the toolkit's native interface), and the end-to-end tests' headless compositor,
+    # screenshots and virtual keyboard
+    qt6-wayland qt6-base-private-dev libwayland-dev wayland-protocols libxkbcommon-dev sway grim
     # sounds and recordings: made by tools/, played into a private sound server by the tests
     sox libsox-fmt-mp3 lame espeak-ng pulseaudio pulseaudio-utils
     # end-to-end tests read the word or phrase shown off a screenshot, as a pupil reads it

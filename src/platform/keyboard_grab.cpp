@@ -3,10 +3,18 @@
 #include <QGuiApplication>
 #include <QWidget>
 
+#include "platform/wayland_shortcuts.h"
+
 namespace vexar {
 
 void holdKeyboard(QWidget* window, bool hold) {
-    if (!window || QGuiApplication::platformName() != QLatin1String("xcb")) {
+    if (!window) {
+        return;
+    }
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        if (hold) {
+            inhibitDesktopShortcuts(window);
+        }
         return;
     }
     if (hold) {

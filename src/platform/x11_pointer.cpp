@@ -45,7 +45,11 @@ void postButton(QWidget* target, QEvent::Type type, QPoint global) {
 
 void X11Pointer::moveTo(int x, int y) {
     position_ = QPoint(x, y);
-    QCursor::setPos(position_);
+    // A Wayland client cannot place the pointer (the toolkit only warns); the click still lands at
+    // this place inside the window.
+    if (QGuiApplication::platformName() != QLatin1String("wayland")) {
+        QCursor::setPos(position_);
+    }
 }
 
 void X11Pointer::leftClick(std::int32_t, std::int32_t) {

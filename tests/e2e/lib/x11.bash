@@ -18,7 +18,7 @@ readonly E2E_RUSSIAN_SET_KEYS=(24 25 26 27 28 29 30 31 32 33 34 35 38 39 40 41 4
     52 53 54 55 56 57 58 59 60 61 shift+61 shift+11 24 shift+15 24 shift+13 24)
 
 E2E_TMP=""
-E2E_XVFB_PID=""
+E2E_DISPLAY_PID=""
 E2E_TRAINER_PID=""
 
 e2e_fail() {
@@ -35,15 +35,16 @@ e2e_screenshot() {
     fi
 }
 
+# The test's status is the last command's, or the one given.
 e2e_cleanup() {
-    local status=$?
-    if [[ $status -ne 0 && -n "$E2E_XVFB_PID" ]]; then
+    local status=${1:-$?}
+    if [[ $status -ne 0 && -n "$E2E_DISPLAY_PID" ]]; then
         e2e_screenshot "$E2E_TMP/failure.png"
         echo "The failed test's files (log, trainer output, screenshot) are kept in $E2E_TMP" >&2
         [[ -f "$E2E_TMP/trainer.out" ]] && grep -v '^ALSA lib' "$E2E_TMP/trainer.out" >&2 || true
     fi
     [[ -n "$E2E_TRAINER_PID" ]] && kill "$E2E_TRAINER_PID" 2>/dev/null || true
-    [[ -n "$E2E_XVFB_PID" ]] && kill "$E2E_XVFB_PID" 2>/dev/null || true
+    [[ -n "$E2E_DISPLAY_PID" ]] && kill "$E2E_DISPLAY_PID" 2>/dev/null || true
     wait 2>/dev/null || true
     if [[ $status -eq 0 && -n "$E2E_TMP" ]]; then
         rm -rf "$E2E_TMP"
@@ -58,11 +59,11 @@ e2e_start_display() {
     trap e2e_cleanup EXIT
     Xvfb -displayfd 3 -screen 0 "${E2E_WIDTH}x${E2E_HEIGHT}x24" -noreset -nolisten tcp \
         3>"$E2E_TMP/display" >"$E2E_TMP/xvfb.out" 2>&1 &
-    E2E_XVFB_PID=$!
+    E2E_DISPLAY_PID=$!
     local tries
     for ((tries = 0; tries < 100; tries++)); do
         [[ -s "$E2E_TMP/display" ]] && break
-        kill -0 "$E2E_XVFB_PID" 2>/dev/null || e2e_fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.out")"
+        kill -0 "$E2E_DISPLAY_PID" 2>/dev/null || e2e_fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.out")"
         sleep 0.1
     done
     [[ -s "$E2E_TMP/display" ]] || e2e_fail "Xvfb gave no display number"
@@ -71,19 +72,25 @@ e2e_start_display() {
 }
 
 # Starts the trainer with its log in the test's folder and everything else it might write in a home
-# of its own, then waits for its window to be up and the title screen to have the keyboard.
-e2e_start_trainer() {
+# of its own; further arguments are variables of its environment (NAME=VALUE).
+e2e_launch_trainer() {
     local binary=$1
+    shift
     local home="$E2E_TMP/home"
     mkdir -p "$home" "$home/run"
     chmod 700 "$home/run"
     printf 'autospawn = no\n' >"$home/pulse-client.conf"
-    env -u QT_QPA_PLATFORM -u LANGUAGE \
+    env -u QT_QPA_PLATFORM -u LANGUAGE "$@" \
         HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
         XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$home/run" PULSE_CLIENTCONFIG="$home/pulse-client.conf" \
         LANG=C.UTF-8 LC_ALL=C.UTF-8 \
         "$binary" --log "$E2E_TMP/vexa.txt" >>"$E2E_TMP/trainer.out" 2>&1 &
     E2E_TRAINER_PID=$!
+}
+
+# Starts the trainer, then waits for its window to be up and the title screen to have the keyboard.
+e2e_start_trainer() {
+    e2e_launch_trainer "$1"
     timeout 20 xdotool search --sync --onlyvisible --name 'Вексар' >/dev/null ||
         e2e_fail "the trainer's window did not appear"
     # The keyboard grab and the focus are taken just after the first frame.
@@ -123,7 +130,12 @@ e2e_click_twips() {
     point=$(awk -v l="$left" -v t="$top" -v w="$width" -v h="$height" 'function px(v) { return int(v / 15 + 0.5) }
         BEGIN { printf "%d %d", px(l) + int(px(w) / 2), px(t) + int(px(h) / 2) }')
     # shellcheck disable=SC2086
-    xdotool mousemove $point click 1
+    e2e_click_at $point
+}
+
+# A left click at pixel (x, y) of the display.
+e2e_click_at() {
+    xdotool mousemove "$1" "$2" click 1
     sleep 0.5
 }
 
@@ -178,7 +190,12 @@ e2e_start_rus2() {
     e2e_start_display
     e2e_start_trainer "$1"
     e2e_sign_in_ivanov 15 # the key of "5"
-    e2e_click_twips 4440 8250 612 612 # Русск2 on the title screen
+    e2e_open_rus2
+}
+
+# From the title screen, signed in: Русск2, then "Пуск" on the level's screen.
+e2e_open_rus2() {
+    e2e_click_twips 4440 8250 612 612
     e2e_click_twips "$(e2e_free_share "$E2E_WIDTH_TWIPS" 1812 0.5)" "$(e2e_free_share "$E2E_HEIGHT_TWIPS" 492 0.15)" 1812 492
 }
 
