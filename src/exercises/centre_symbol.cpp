@@ -18,6 +18,10 @@ bool isDigitKey(int keyCode) {
     return keyCode >= 48 && keyCode <= 57;
 }
 
+// A generator that never leaves the rejected values would hold the screen for ever; after this many
+// draws the next symbol of the set is taken instead.
+constexpr int kMaxDraws = 100000;
+
 }  // namespace
 
 bool isRussianTarget(int code) {
@@ -42,15 +46,24 @@ int englishCandidate(double r) {
     return int(std::floor(r * 89)) + 34;
 }
 
+int draw(Platform& platform, bool russian, int previous) {
+    const auto inSet = russian ? isRussianTarget : isEnglishTarget;
+    platform.random.seed(platform.clock.secondsSinceMidnight());
+    for (int attempt = 0; attempt < kMaxDraws; ++attempt) {
+        const double r = platform.random.next();
+        const int candidate = russian ? russianCandidate(r) : englishCandidate(r);
+        if (candidate != previous && inSet(candidate)) {
+            return candidate;
+        }
+    }
+    for (int code = previous + 1;; code = (code + 1) % 256) {
+        if (inSet(code)) {
+            return code;
+        }
+    }
+}
+
 }  // namespace symbols
-
-namespace {
-
-// A generator that never leaves the rejected values would hold the screen for ever; after this many
-// draws the next symbol of the set is taken instead.
-constexpr int kMaxDraws = 100000;
-
-}  // namespace
 
 CentreSymbol::CentreSymbol(ExerciseForm& form)
     : form_(form), russian_(form.row().layout == std::string_view(KeyboardLayouts::kRussian)) {
@@ -64,26 +77,8 @@ CentreSymbol::CentreSymbol(ExerciseForm& form)
     form.on(form.Command26, {.keyPress = [this](int& character) { judge(character); }});
 }
 
-int CentreSymbol::draw() const {
-    const auto inSet = russian_ ? symbols::isRussianTarget : symbols::isEnglishTarget;
-    Random& random = form_.platform().random;
-    random.seed(form_.platform().clock.secondsSinceMidnight());
-    for (int attempt = 0; attempt < kMaxDraws; ++attempt) {
-        const double r = random.next();
-        const int candidate = russian_ ? symbols::russianCandidate(r) : symbols::englishCandidate(r);
-        if (candidate != previous_ && inSet(candidate)) {
-            return candidate;
-        }
-    }
-    for (int code = previous_ + 1;; code = (code + 1) % 256) {
-        if (inSet(code)) {
-            return code;
-        }
-    }
-}
-
 void CentreSymbol::showNext() {
-    target_ = draw();
+    target_ = symbols::draw(form_.platform(), russian_, previous_);
     previous_ = target_;
     form_.Command2->setText(QString(cp1251::toUnicode(target_)));
 }

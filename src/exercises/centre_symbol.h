@@ -7,6 +7,7 @@
 namespace vexar {
 
 class ExerciseForm;
+struct Platform;
 
 // Level 2: one random symbol at a time in the centre of the screen. A correct character brings the
 // next symbol at once; a wrong one sounds an error and is counted.
@@ -18,7 +19,6 @@ class CentreSymbol : public LevelContent {
 
   private:
     void judge(int& character);
-    int draw() const;
 
     ExerciseForm& form_;
     bool russian_;
@@ -35,6 +35,9 @@ bool cancelsNextRussian(int lastReleasedKey);
 bool cancelsNextEnglish(int lastReleasedKey);
 int russianCandidate(double r);
 int englishCandidate(double r);
+// The next symbol of the Russian or the English set, never `previous`: the generator re-seeded from the
+// time of day, then candidates drawn until one is in the set.
+int draw(Platform& platform, bool russian, int previous);
 }  // namespace symbols
 
 }  // namespace vexar

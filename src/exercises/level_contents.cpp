@@ -1,6 +1,7 @@
 #include "exercises/level_contents.h"
 
 #include "exercises/centre_symbol.h"
+#include "exercises/dictated_symbol.h"
 
 namespace vexar {
 
@@ -9,6 +10,9 @@ std::unique_ptr<LevelContent> makeLevelContent(Level level, ExerciseForm& form) 
         case Level::Рус2:
         case Level::Анг2:
             return std::make_unique<CentreSymbol>(form);
+        case Level::Рус3:
+        case Level::Анг3:
+            return std::make_unique<DictatedSymbol>(form);
         default:
             return nullptr;
     }

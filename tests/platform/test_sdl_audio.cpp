@@ -1,3 +1,4 @@
+#include "platform/cp1251.h"
 #include "platform/sdl_audio.h"
 #include "test_recordings.h"
 
@@ -88,7 +89,7 @@ void TestSdlAudio::reportsFailedCommands() {
         device == Device::silentButWorking ? DeviceState::ready : DeviceState::unavailable;
     QTRY_COMPARE(audio->deviceState(), settled);
 
-    audio->execute(command);
+    audio->execute(vexar::cp1251::encode(command));
     audio->play(QStringLiteral("click2"));
 
     QCOMPARE(errors_.size(), reported ? 1 : 0);
@@ -100,7 +101,7 @@ void TestSdlAudio::reportsFailedCommands() {
 void TestSdlAudio::reportsABrokenRecordingAskedForBeforeStartOnceTheDeviceIsReady() {
     useDevice(Device::silentButWorking);
     const auto audio = makeAudio();
-    audio->execute("Play " + TestRecordings::broken);
+    audio->execute(vexar::cp1251::encode("Play " + TestRecordings::broken));
     QVERIFY(errors_.isEmpty());
     audio->start();
     QTRY_COMPARE(errors_.size(), 1);

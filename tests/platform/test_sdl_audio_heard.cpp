@@ -1,3 +1,4 @@
+#include "platform/cp1251.h"
 #include "platform/sdl_audio.h"
 #include "sound_server.h"
 #include "test_recordings.h"
@@ -139,7 +140,7 @@ void TestSdlAudioHeard::aRecordingKeepsPlayingUnderACue() {
     const auto audio = makeAudio();
     QVERIFY(startAndListen(*audio));
 
-    audio->execute("Play " + TestRecordings::tone);
+    audio->execute(vexar::cp1251::encode("Play " + TestRecordings::tone));
     QTest::qWait(100);
     audio->play(QStringLiteral("click2"));
 
@@ -156,13 +157,13 @@ void TestSdlAudioHeard::aRecordingPlaysAgainFromMemory() {
     const QString again = QStringLiteral("снова(2).mp3");
     QVERIFY(QFile::copy(recordings_.path(TestRecordings::cyrillicMp3), recordings_.path(again)));
 
-    audio->execute("Play " + again);
+    audio->execute(vexar::cp1251::encode("Play " + again));
     QTest::qWait(800);
     QFile spoiled(recordings_.path(again));
     QVERIFY(spoiled.open(QIODevice::WriteOnly | QIODevice::Truncate));
     spoiled.write("no longer a sound");
     spoiled.close();
-    audio->execute("Play " + again);
+    audio->execute(vexar::cp1251::encode("Play " + again));
 
     QCOMPARE(heardAfter(1).size(), 2u);
     QVERIFY(errors_.isEmpty());

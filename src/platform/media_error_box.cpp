@@ -1,0 +1,108 @@
+#include "platform/media_error_box.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace vexar {
+namespace {
+
+// The box's window is mapped a little after it is shown; until then the display refuses it the keyboard.
+constexpr int kGrabRetryMilliseconds = 20;
+constexpr int kGrabAttempts = 100;
+
+quint32 keyOf(const QKeyEvent& event) {
+    return event.nativeScanCode() != 0 ? event.nativeScanCode() : quint32(event.key()) | 0x80000000u;
+}
+
+}  // namespace
+
+MediaErrorBox::MediaErrorBox(QWidget* window) : window_(window) {}
+
+MediaErrorBox::~MediaErrorBox() {
+    delete box_;
+}
+
+void MediaErrorBox::show(const QString& message) {
+    if (box_ && box_->isVisible()) {
+        box_->setText(message);
+        return;
+    }
+    box_ = new QMessageBox(QMessageBox::Warning, QStringLiteral("Вексар"), message, QMessageBox::Ok, window_);
+    box_->setAttribute(Qt::WA_DeleteOnClose);
+    box_->setWindowModality(Qt::ApplicationModal);
+    box_->setEscapeButton(QMessageBox::Ok);
+    connect(box_, &QMessageBox::finished, this, [this] { closed(); });
+    if (!filtering_) {
+        qApp->installEventFilter(this);
+        filtering_ = true;
+    }
+    keyboardHolder_ = QWidget::keyboardGrabber();
+    box_->show();
+    if (keyboardHolder_) {
+        holdKeyboardInBox();
+    }
+}
+
+void MediaErrorBox::holdKeyboardInBox() {
+    auto attempt = std::make_shared<int>(0);
+    auto grab = std::make_shared<std::function<void()>>();
+    *grab = [this, attempt, grab] {
+        if (!box_ || !box_->isVisible()) {
+            return;
+        }
+        box_->grabKeyboard();
+        if (QWidget::keyboardGrabber() != box_ && ++*attempt < kGrabAttempts) {
+            QTimer::singleShot(kGrabRetryMilliseconds, box_, *grab);
+        }
+    };
+    (*grab)();
+}
+
+void MediaErrorBox::closed() {
+    if (box_ && QWidget::keyboardGrabber() == box_) {
+        box_->releaseKeyboard();
+    }
+    if (keyboardHolder_) {
+        keyboardHolder_->grabKeyboard();
+    }
+    keyboardHolder_ = nullptr;
+    box_ = nullptr;  // it deletes itself
+}
+
+bool MediaErrorBox::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease) {
+        return false;
+    }
+    const auto& key = static_cast<const QKeyEvent&>(*event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    const bool forTheBox = box_ && box_->isVisible() && widget && widget->window() == box_;
+    if (forTheBox) {
+        if (type == QEvent::KeyPress) {
+            keysInBox_.insert(keyOf(key));
+        } else if (!key.isAutoRepeat()) {
+            keysInBox_.remove(keyOf(key));
+        }
+        return false;
+    }
+    // The box is gone, but a key that went into it is still held: its repeats and its release stay
+    // away from the screens.
+    if (!keysInBox_.contains(keyOf(key))) {
+        return false;
+    }
+    if (type == QEvent::KeyRelease && !key.isAutoRepeat()) {
+        keysInBox_.remove(keyOf(key));
+    }
+    if (!box_ && keysInBox_.isEmpty()) {
+        qApp->removeEventFilter(this);
+        filtering_ = false;
+    }
+    return true;
+}
+
+}  // namespace vexar
