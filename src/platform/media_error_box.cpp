@@ -15,6 +15,11 @@ namespace {
 constexpr int kGrabRetryMilliseconds = 20;
 constexpr int kGrabAttempts = 100;
 
+bool closesTheBox(int qtKey) {
+    return qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter || qtKey == Qt::Key_Space ||
+           qtKey == Qt::Key_Escape;
+}
+
 quint32 keyOf(const QKeyEvent& event) {
     return event.nativeScanCode() != 0 ? event.nativeScanCode() : quint32(event.key()) | 0x80000000u;
 }
@@ -72,31 +77,45 @@ void MediaErrorBox::closed() {
     }
     keyboardHolder_ = nullptr;
     box_ = nullptr;  // it deletes itself
+    // Without a window manager nobody hands the keyboard focus back to the program's window; it is
+    // asked for once the box has gone.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (window_) {
+                window_->activateWindow();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
-bool MediaErrorBox::eventFilter(QObject* watched, QEvent* event) {
+bool MediaErrorBox::eventFilter(QObject*, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease) {
         return false;
     }
     const auto& key = static_cast<const QKeyEvent&>(*event);
-    auto* widget = qobject_cast<QWidget*>(watched);
-    const bool forTheBox = box_ && box_->isVisible() && widget && widget->window() == box_;
-    if (forTheBox) {
+    const quint32 id = keyOf(key);
+    // While the box is up every key is the box's, wherever the toolkit would deliver it (to the box, its
+    // button, or the window it holds the keyboard for): Enter, Space and Esc close it, nothing else does.
+    if (box_ && box_->isVisible()) {
         if (type == QEvent::KeyPress) {
-            keysInBox_.insert(keyOf(key));
+            keysInBox_.insert(id);
+            if (!key.isAutoRepeat() && closesTheBox(key.key())) {
+                box_->done(QMessageBox::Ok);
+            }
         } else if (!key.isAutoRepeat()) {
-            keysInBox_.remove(keyOf(key));
+            keysInBox_.remove(id);
         }
-        return false;
+        return true;
     }
     // The box is gone, but a key that went into it is still held: its repeats and its release stay
     // away from the screens.
-    if (!keysInBox_.contains(keyOf(key))) {
+    if (!keysInBox_.contains(id)) {
         return false;
     }
     if (type == QEvent::KeyRelease && !key.isAutoRepeat()) {
-        keysInBox_.remove(keyOf(key));
+        keysInBox_.remove(id);
     }
     if (!box_ && keysInBox_.isEmpty()) {
         qApp->removeEventFilter(this);

@@ -38,6 +38,7 @@ class TestSdlAudioHeard : public QObject {
     void onlyTheLatestCueAskedForBeforeStartPlays();
     void aRecordingKeepsPlayingUnderACue();
     void aRecordingPlaysAgainFromMemory();
+    void aNewRecordingCutsOffThePlayingOne();
 
   private:
     std::unique_ptr<SdlAudio> makeAudio() { return recordings_.makeAudio(errors_); }
@@ -166,6 +167,24 @@ void TestSdlAudioHeard::aRecordingPlaysAgainFromMemory() {
     audio->execute(vexar::cp1251::encode("Play " + again));
 
     QCOMPARE(heardAfter(1).size(), 2u);
+    QVERIFY(errors_.isEmpty());
+}
+
+void TestSdlAudioHeard::aNewRecordingCutsOffThePlayingOne() {
+    const auto audio = makeAudio();
+    QVERIFY(startAndListen(*audio));
+    audio->prepare({TestRecordings::tone, TestRecordings::cyrillicMp3});
+    QTRY_COMPARE(audio->recordingsInMemory(), std::size_t(2));
+
+    audio->execute(vexar::cp1251::encode("Play " + TestRecordings::tone));
+    QTest::qWait(150);
+    audio->execute(vexar::cp1251::encode("Play " + TestRecordings::cyrillicMp3));
+
+    // The sweep follows the tone without a pause and ends the sound well before the tone would have.
+    const auto heard = heardAfter(TestRecordings::toneSeconds + 0.5);
+    QCOMPARE(heard.size(), 1u);
+    QVERIFY2(heard.front().length < TestRecordings::toneSeconds,
+             qPrintable(QString::number(heard.front().length)));
     QVERIFY(errors_.isEmpty());
 }
 
