@@ -80,7 +80,7 @@ read_symbol() {
     done
     # Nothing like any symbol (an empty button) is no symbol.
     echo "read '$best' at $least" >&2
-    awk -v l="$least" 'BEGIN { exit !(l < 0.35) }' && printf '%s' "$best"
+    awk -v l="$least" 'BEGIN { exit !(l < 0.45) }' && printf '%s' "$best"
 }
 
 typed=0
