@@ -18,19 +18,16 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$out_dir"
 export SOX_OPTS="-D"  # no random dither, so the same script always makes the same files
 
-# The names a Russian school gives the letters, then the marks, with a + before the stressed vowel
-# (without it the voice reduces unstressed vowels: a lone "о" would sound as "а", "знак" as "знык").
-# Each line: the file's symbol part, the code, the text to say.
+# The names a Russian school gives the letters, then the marks (shared by both screens and said in
+# Russian on both), each as its file's name before ".mp3" and the text to say, with a + before the
+# stressed vowel: without it the voice reduces unstressed vowels, and a lone "о" sounds as "а", "знак"
+# as "знык".
 russian=(
-    "а 224 +а" "б 225 б+э" "в 226 в+э" "г 227 г+э" "д 228 д+э" "е 229 +е" "ж 230 ж+э" "з 231 з+э"
-    "и 232 +и" "й 233 +и кр+аткое" "к 234 к+а" "л 235 +эль" "м 236 +эм" "н 237 +эн" "о 238 +о"
-    "п 239 п+э" "р 240 +эр" "с 241 +эс" "т 242 т+э" "у 243 +у" "ф 244 +эф" "х 245 х+а" "ц 246 ц+э"
-    "ч 247 ч+е" "ш 248 ш+а" "щ 249 щ+а" "ъ 250 тв+ёрдый зн+ак" "ы 251 +ы" "ь 252 м+ягкий зн+ак"
-    "э 253 +э" "ю 254 +ю" "я 255 +я"
-)
-# The marks sit on both screens and are said in Russian on both: "ал(" code ").mp3".
-marks=(
-    "34 кав+ычки" "44 зап+ятая" "46 т+очка" "58 двоет+очие" "59 т+очка с запят+ой"
+    "а224 +а" "б225 б+э" "в226 в+э" "г227 г+э" "д228 д+э" "е229 +е" "ж230 ж+э" "з231 з+э" "и232 +и"
+    "й233 +и кр+аткое" "к234 к+а" "л235 +эль" "м236 +эм" "н237 +эн" "о238 +о" "п239 п+э" "р240 +эр"
+    "с241 +эс" "т242 т+э" "у243 +у" "ф244 +эф" "х245 х+а" "ц246 ц+э" "ч247 ч+е" "ш248 ш+а" "щ249 щ+а"
+    "ъ250 тв+ёрдый зн+ак" "ы251 +ы" "ь252 м+ягкий зн+ак" "э253 +э" "ю254 +ю" "я255 +я"
+    "ал(34) кав+ычки" "ал(44) зап+ятая" "ал(46) т+очка" "ал(58) двоет+очие" "ал(59) т+очка с запят+ой"
 )
 
 # finish RAW NAME: RAW trimmed, levelled and encoded as assets/recordings/NAME.
@@ -48,28 +45,16 @@ finish() {
 # The Russian texts go to Festival in one run: loading the voice takes longer than speaking.
 script="$work/russian.scm"
 echo "(voice_msu_ru_nsh_clunits)" >"$script"
-say_russian() {
-    local text=$1 raw=$2
-    printf '(utt.save.wave (SynthText "%s") "%s" (quote riff))\n' "$text" "$raw" >>"$script"
-}
-for entry in "${russian[@]}"; do
-    read -r letter code text <<<"$entry"
-    say_russian "$text" "$work/ru$code.wav"
-done
-for entry in "${marks[@]}"; do
-    read -r code text <<<"$entry"
-    say_russian "$text" "$work/mark$code.wav"
+for i in "${!russian[@]}"; do
+    read -r _ text <<<"${russian[$i]}"
+    printf '(utt.save.wave (SynthText "%s") "%s" (quote riff))\n' "$text" "$work/ru$i.wav" >>"$script"
 done
 festival -b "$script"
+for i in "${!russian[@]}"; do
+    read -r name _ <<<"${russian[$i]}"
+    finish "$work/ru$i.wav" "$name.mp3"
+done
 
-for entry in "${russian[@]}"; do
-    read -r letter code _ <<<"$entry"
-    finish "$work/ru$code.wav" "$letter$code.mp3"
-done
-for entry in "${marks[@]}"; do
-    read -r code _ <<<"$entry"
-    finish "$work/mark$code.wav" "ал($code).mp3"
-done
 for code in $(seq 97 122); do
     letter=$(printf "\\x$(printf %x "$code")")
     espeak-ng -v en -s 150 -w "$work/en$code.wav" "$letter"

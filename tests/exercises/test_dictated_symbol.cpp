@@ -46,6 +46,13 @@ bool holdTabUntilStartHasFocus(Trainer& trainer, ExerciseForm* form) {
     return QApplication::focusWidget() == form->Command22;
 }
 
+// A table with one row per level-3 screen.
+void bothScreens() {
+    QTest::addColumn<Level>("level");
+    QTest::newRow("Рус3") << Level::Рус3;
+    QTest::newRow("Анг3") << Level::Анг3;
+}
+
 }  // namespace
 
 // Level 3: the random symbol of level 2, dictated by its recording as it is chosen.
@@ -74,9 +81,7 @@ class DictatedSymbolTest : public QObject {
 };
 
 void DictatedSymbolTest::everyTargetIsDictatedOnceAndAWrongKeyDictatesNothing_data() {
-    QTest::addColumn<Level>("level");
-    QTest::newRow("Рус3") << Level::Рус3;
-    QTest::newRow("Анг3") << Level::Анг3;
+    bothScreens();
 }
 
 void DictatedSymbolTest::everyTargetIsDictatedOnceAndAWrongKeyDictatesNothing() {
@@ -181,9 +186,7 @@ void DictatedSymbolTest::judging() {
 }
 
 void DictatedSymbolTest::correctSymbolOnStartHidesTheBigButtonForGood_data() {
-    QTest::addColumn<Level>("level");
-    QTest::newRow("Рус3") << Level::Рус3;
-    QTest::newRow("Анг3") << Level::Анг3;
+    bothScreens();
 }
 
 void DictatedSymbolTest::correctSymbolOnStartHidesTheBigButtonForGood() {
@@ -306,9 +309,7 @@ void DictatedSymbolTest::focusOrder() {
 }
 
 void DictatedSymbolTest::bigButton_data() {
-    QTest::addColumn<Level>("level");
-    QTest::newRow("Рус3") << Level::Рус3;
-    QTest::newRow("Анг3") << Level::Анг3;
+    bothScreens();
 }
 
 void DictatedSymbolTest::bigButton() {
@@ -337,9 +338,7 @@ void DictatedSymbolTest::everyRecordingIsPreparedWhenTheScreenLoads() {
 }
 
 void DictatedSymbolTest::closingAndOpeningAgainStartsAfreshAndKeepsTheCounts_data() {
-    QTest::addColumn<Level>("level");
-    QTest::newRow("Рус3") << Level::Рус3;
-    QTest::newRow("Анг3") << Level::Анг3;
+    bothScreens();
 }
 
 void DictatedSymbolTest::closingAndOpeningAgainStartsAfreshAndKeepsTheCounts() {
