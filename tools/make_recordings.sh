@@ -4,7 +4,8 @@
 # "ал(34).mp3" … "ал(59).mp3"; the names are UTF-8 on disk).
 #
 # Voices: the Russian letters and the five marks are said by Festival's Russian voice (a recorded
-# speaker, Debian's festvox-ru), the English letters by espeak-ng's British English voice, which says
+# speaker, Debian's festvox-ru, whose consonants a child tells apart more easily than those of
+# espeak-ng's formant voice), the English letters by espeak-ng's British English voice, which says
 # each letter's English name ("zed" as schools here teach it). Festival's English voice reads a lone
 # "a" as the article and says "zee", so English stays with espeak-ng.
 #
