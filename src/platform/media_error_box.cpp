@@ -5,9 +5,6 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include <functional>
-#include <memory>
-
 namespace vexar {
 namespace {
 
@@ -49,23 +46,19 @@ void MediaErrorBox::show(const QString& message) {
     keyboardHolder_ = QWidget::keyboardGrabber();
     box_->show();
     if (keyboardHolder_) {
+        grabAttempts_ = 0;
         holdKeyboardInBox();
     }
 }
 
 void MediaErrorBox::holdKeyboardInBox() {
-    auto attempt = std::make_shared<int>(0);
-    auto grab = std::make_shared<std::function<void()>>();
-    *grab = [this, attempt, grab] {
-        if (!box_ || !box_->isVisible()) {
-            return;
-        }
-        box_->grabKeyboard();
-        if (QWidget::keyboardGrabber() != box_ && ++*attempt < kGrabAttempts) {
-            QTimer::singleShot(kGrabRetryMilliseconds, box_, *grab);
-        }
-    };
-    (*grab)();
+    if (!box_ || !box_->isVisible()) {
+        return;
+    }
+    box_->grabKeyboard();
+    if (QWidget::keyboardGrabber() != box_ && ++grabAttempts_ < kGrabAttempts) {
+        QTimer::singleShot(kGrabRetryMilliseconds, box_, [this] { holdKeyboardInBox(); });
+    }
 }
 
 void MediaErrorBox::closed() {

@@ -32,6 +32,7 @@ class MediaErrorBox : public QObject {
     QPointer<QMessageBox> box_;
     QPointer<QWidget> keyboardHolder_;  // the widget that held the keyboard before the box
     QSet<quint32> keysInBox_;           // pressed while the box had them, not yet released
+    int grabAttempts_ = 0;
     bool filtering_ = false;
 };
 
