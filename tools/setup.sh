@@ -19,8 +19,8 @@ packages=(
     xvfb xauth xdotool x11-xkb-utils poppler-utils
     # sounds and recordings: made by tools/, played into a private sound server by the tests
     sox libsox-fmt-mp3 lame espeak-ng pulseaudio pulseaudio-utils
-    # the level-3 recordings' Russian voice (tools/make_recordings.sh); OCR of the screen in e2e tests
-    festival festvox-ru tesseract-ocr tesseract-ocr-eng imagemagick
+    # the level-3 recordings' Russian voice (tools/make_recordings.sh); screenshots read by e2e tests
+    festival festvox-ru imagemagick
 )
 
 missing=()
