@@ -57,6 +57,7 @@ for i in "${!russian[@]}"; do
 done
 
 for code in $(seq 97 122); do
+    # shellcheck disable=SC2059 # the format is the letter's escape
     letter=$(printf "\\x$(printf %x "$code")")
     espeak-ng -v en -s 150 -w "$work/en$code.wav" "$letter"
     finish "$work/en$code.wav" "$letter$code.mp3"

@@ -9,7 +9,8 @@ source "$(dirname "$0")/lib/x11.bash"
 source "$(dirname "$0")/lib/symbols.bash"
 
 readonly BINARY=$1
-readonly TOOLS="$(cd "$(dirname "$0")/../../tools" && pwd)"
+TOOLS="$(cd "$(dirname "$0")/../../tools" && pwd)"
+readonly TOOLS
 readonly SYMBOLS_TO_TYPE=10
 readonly RATE=22050
 for tool in pulseaudio parec import convert compare fc-match; do
@@ -33,7 +34,7 @@ export "${pulse?}" SDL_AUDIODRIVER=pulseaudio
 
 e2e_learn_english_symbols
 # Started from the test's own folder: no recordings there.
-cd "$E2E_TMP"
+cd "$E2E_TMP" || e2e_fail "no test folder"
 e2e_start_trainer "$BINARY"
 e2e_sign_in_ivanov 15 # the key of "5"
 e2e_click_twips 10200 8280 612 612 # Англ3 on the title screen

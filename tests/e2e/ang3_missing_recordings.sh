@@ -8,7 +8,8 @@ source "$(dirname "$0")/lib/x11.bash"
 source "$(dirname "$0")/lib/symbols.bash"
 
 readonly BINARY=$1
-readonly REPO="$(cd "$(dirname "$0")/../.." && pwd)"
+REPO="$(cd "$(dirname "$0")/../.." && pwd)"
+readonly REPO
 # Esc by name: xdotool takes a lone "9" for the key of the digit 9, not for keycode 9.
 readonly KEY_ENTER=36 KEY_SPACE=65 KEY_ESC=Escape
 

@@ -68,5 +68,6 @@ e2e_read_ang3_line() {
     line=$(iconv -f CP1251 -t UTF-8 "$E2E_TMP/vexa.txt" | tr -d '\r' | grep ' Ан3: ') ||
         e2e_fail "no Ан3 line in the log"
     [[ "$line" =~ $pattern ]] || e2e_fail "not a level 3 line: '$line'"
+    # shellcheck disable=SC2034 # read by the test that sources this
     E2E_COUNT=${BASH_REMATCH[1]} E2E_ERRORS=${BASH_REMATCH[2]}
 }
