@@ -11,6 +11,7 @@
 #include "engine/screens.h"
 #include "platform/assets.h"
 #include "platform/keyboard_grab.h"
+#include "platform/media_error_box.h"
 #include "platform/mixing_random.h"
 #include "platform/qt_printer.h"
 #include "platform/sdl_audio.h"
@@ -40,7 +41,14 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("vexar"));
 
     const QString logPath = logPathFromArguments(QApplication::arguments());
-    SdlAudio audio(assetPath(QStringLiteral("sounds")), assetPath(QStringLiteral("recordings")));
+    // Recordings are found in the program's own assets, not in the folder it was started from.
+    MediaErrorBox* mediaErrors = nullptr;
+    SdlAudio audio(assetPath(QStringLiteral("sounds")), assetPath(QStringLiteral("recordings")),
+                   [&mediaErrors](const QString& message) {
+                       if (mediaErrors) {
+                           mediaErrors->show(message);
+                       }
+                   });
     KeyboardLayouts layouts;
     X11Pointer pointer;
     QtPrinter printer([logPath] { return pdfPathBeside(logPath, QDateTime::currentDateTime()); });
@@ -50,6 +58,8 @@ int main(int argc, char* argv[]) {
 
     TraineeRecord record;
     Screens screens;
+    MediaErrorBox mediaErrorBox(&screens);
+    mediaErrors = &mediaErrorBox;
     Context context{platform, record, screens};
     KeyRouter router(screens, layouts);
     defineScreens(screens, context, logPath);

@@ -26,8 +26,11 @@ packages=(
     qt6-wayland qt6-base-private-dev libwayland-dev wayland-protocols libxkbcommon-dev sway grim
     # sounds and recordings: made by tools/, played into a private sound server by the tests
     sox libsox-fmt-mp3 lame espeak-ng pulseaudio pulseaudio-utils
-    # end-to-end tests read the word or phrase shown off a screenshot, as a pupil reads it
+    # end-to-end tests read the word or phrase shown off a screenshot, as a pupil reads it, and the
+    # dictated symbols off the big button
     imagemagick tesseract-ocr tesseract-ocr-rus tesseract-ocr-eng
+    # the level-3 recordings' Russian voice (tools/make_recordings.sh)
+    festival festvox-ru
 )
 
 missing=()

@@ -167,7 +167,7 @@ const std::array<LevelRow, kLevelCount> kRows = {{
      grades(40), grades(40),
      symbolLine("Русский, 3 уровень, к-во знаков ", "Русский, 3 уровень, к-во знаков "),
      {StartAlt::HideOnly, true, false}, false, true, kTopOfScreen, kTopOfScreen, kSigns,
-     1812, 1452, kPink, 36, 14.25, 0, 0, false, kРус3Places, aboveFigures(ProgressPlace::ToCommand1, 0),
+     1932, 1692, kPalePink, 36, 14.25, 0, 0, false, kРус3Places, aboveFigures(ProgressPlace::ToCommand1, 0),
      kResultHeight, kArialFigures, kNoFilter, false, true},
     {Level::Рус4, kRu, false, kBox, kBefore, kExactly, kAtStart, kWordsOnResult, kРус4OnTimeUp,
      grades(10), grades(10),

@@ -11,6 +11,7 @@ struct Platform;
 namespace vexar {
 
 class ExerciseForm;
+struct Platform;
 
 // Level 2: one random symbol at a time in the centre of the screen. A correct character brings the
 // next symbol at once; a wrong one sounds an error and is counted.

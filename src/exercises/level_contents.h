@@ -10,7 +10,7 @@ namespace vexar {
 
 class ExerciseForm;
 
-// The content of a level's exercise screen; null for a level whose targets are not there yet.
+// The content of a level's exercise screen: what it shows and how it judges.
 std::unique_ptr<LevelContent> makeLevelContent(Level level, ExerciseForm& form);
 
 }  // namespace vexar

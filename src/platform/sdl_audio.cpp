@@ -4,7 +4,11 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include <SDL_mixer.h>
+
 #include <utility>
+
+#include "platform/cp1251.h"
 
 namespace vexar {
 
@@ -44,8 +48,10 @@ SdlAudio::SdlAudio(QString cuesDir, QString recordingsDir, ErrorReporter reportE
       reportError_(std::move(reportError)) {}
 
 SdlAudio::~SdlAudio() {
-    if (opener_.joinable()) {
-        opener_.join();
+    for (std::thread* worker : {&opener_, &decoder_}) {
+        if (worker->joinable()) {
+            worker->join();
+        }
     }
 }
 
@@ -85,6 +91,62 @@ void SdlAudio::takeOpenedDevice(const std::shared_ptr<OpenedDevice>& opened) {
     if (!waitingPath_.isEmpty()) {
         playRecording(std::exchange(waitingCommand_, {}), std::exchange(waitingPath_, {}));
     }
+    decodeWantedRecordings();
+}
+
+void SdlAudio::prepare(const QStringList& fileNames) {
+    if (state_ == DeviceState::unavailable) {
+        return;
+    }
+    for (const QString& name : fileNames) {
+        const QString path = QDir(recordingsDir_).filePath(name);
+        if (recordings_.find(path) == recordings_.end()) {
+            wantedRecordings_.insert(path);
+        }
+    }
+    if (state_ == DeviceState::ready) {
+        decodeWantedRecordings();
+    }
+}
+
+void SdlAudio::decodeWantedRecordings() {
+    if (decoding_ || wantedRecordings_.empty()) {
+        return;
+    }
+    decoding_ = true;
+    if (decoder_.joinable()) {
+        decoder_.join();
+    }
+    decoder_ = std::thread([this, paths = std::exchange(wantedRecordings_, {})] {
+        auto decoded = std::make_shared<SoundsByName>();
+        for (const QString& path : paths) {
+            if (DecodedSound sound = decodeRecording(path)) {
+                decoded->emplace(path, std::move(sound));
+            }
+        }
+        QMetaObject::invokeMethod(
+            &uiThread_, [this, decoded] { takeDecodedRecordings(decoded); }, Qt::QueuedConnection);
+    });
+}
+
+void SdlAudio::takeDecodedRecordings(const std::shared_ptr<SoundsByName>& decoded) {
+    decoding_ = false;
+    // A recording played meanwhile was decoded on the spot; that copy stays.
+    recordings_.merge(*decoded);
+    decodeWantedRecordings();
+}
+
+DecodedSound SdlAudio::decodeRecording(const QString& path) const {
+    const std::lock_guard lock(decoderInUse_);
+    return device_->decode(path);
+}
+
+std::size_t SdlAudio::recordingBytes() const {
+    std::size_t bytes = 0;
+    for (const auto& [path, sound] : recordings_) {
+        bytes += sound->alen;
+    }
+    return bytes;
 }
 
 void SdlAudio::play(const QString& name) {
@@ -103,7 +165,8 @@ void SdlAudio::play(const QString& name) {
     }
 }
 
-void SdlAudio::execute(const QString& command) {
+void SdlAudio::execute(const QByteArray& encoded) {
+    const QString command = cp1251::decode(encoded);
     const QString trimmed = command.trimmed();
     if (trimmed.isEmpty()) {
         reportError_(QStringLiteral("Не удалось выполнить команду: она пуста."));
@@ -143,7 +206,7 @@ void SdlAudio::execute(const QString& command) {
 void SdlAudio::playRecording(const QString& command, const QString& path) {
     auto recording = recordings_.find(path);
     if (recording == recordings_.end()) {
-        DecodedSound sound = device_->decode(path);
+        DecodedSound sound = decodeRecording(path);
         if (!sound) {
             reportError_(commandFailed(
                 command,
@@ -151,6 +214,7 @@ void SdlAudio::playRecording(const QString& command, const QString& path) {
             return;
         }
         recording = recordings_.emplace(path, std::move(sound)).first;
+        wantedRecordings_.erase(path);
     }
     device_->play(SdlMixerDevice::Channel::recordings, *recording->second);
 }

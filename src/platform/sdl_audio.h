@@ -10,13 +10,16 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <thread>
 
 namespace vexar {
 
 // Cue sounds and media commands on one sound device, each kind on its own channel: a new cue cuts off
 // the cue still playing, a new recording the recording, and neither waits for anything. Every sound is
-// decoded once and then played from memory. Without a sound device everything is silent.
+// decoded once and then played from memory; the recordings a screen prepares are decoded on a worker
+// thread. Without a sound device everything is silent.
 class SdlAudio final : public Sounds, public MediaCommands {
   public:
     using ErrorReporter = std::function<void(const QString& message)>;
@@ -34,8 +37,15 @@ class SdlAudio final : public Sounds, public MediaCommands {
     DeviceState deviceState() const { return state_; }
 
     void play(const QString& name) override;
-    // "Play <file>": the file (WAV or MP3) relative to the recordings folder.
-    void execute(const QString& command) override;
+    // "Play <file>" in Windows-1251: the file (WAV or MP3) relative to the recordings folder, whatever
+    // the working folder is.
+    void execute(const QByteArray& command) override;
+    // Decodes the files in the background once the device is there; a file asked for before it is
+    // ready is decoded on the spot.
+    void prepare(const QStringList& fileNames) override;
+    // How many recordings are decoded in memory, and what their samples take.
+    std::size_t recordingsInMemory() const { return recordings_.size(); }
+    std::size_t recordingBytes() const;
 
     // The default reporter: a message box titled with the program's name.
     static void showErrorBox(const QString& message);
@@ -46,6 +56,9 @@ class SdlAudio final : public Sounds, public MediaCommands {
 
     void takeOpenedDevice(const std::shared_ptr<OpenedDevice>& opened);
     void playRecording(const QString& command, const QString& path);
+    void decodeWantedRecordings();
+    void takeDecodedRecordings(const std::shared_ptr<SoundsByName>& decoded);
+    DecodedSound decodeRecording(const QString& path) const;
 
     const QString cuesDir_;
     const QString recordingsDir_;
@@ -58,9 +71,13 @@ class SdlAudio final : public Sounds, public MediaCommands {
     QString waitingCue_;
     QString waitingCommand_;
     QString waitingPath_;
+    std::set<QString> wantedRecordings_;  // paths prepared and not yet decoded
+    bool decoding_ = false;
+    mutable std::mutex decoderInUse_;  // the worker and the UI thread never decode at the same time
 
-    QObject uiThread_;  // receives the opened device from the background thread
+    QObject uiThread_;  // receives the opened device and decoded recordings from the background threads
     std::thread opener_;
+    std::thread decoder_;
 };
 
 }  // namespace vexar

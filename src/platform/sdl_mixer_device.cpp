@@ -12,10 +12,11 @@ namespace vexar {
 namespace {
 
 // All our sounds are mono speech and short synthesised cues, so a mono 22050 Hz device carries them
-// unchanged and keeps decoded recordings small. 512 frames of buffer is about 23 ms of delay.
+// unchanged and keeps decoded recordings small. 256 frames of buffer is about 12 ms of delay: a pupil
+// typing by ear hears the next symbol within some 15 ms of the key (512 frames took twice as long).
 constexpr int sampleRate = 22050;
 constexpr int outputChannels = 1;
-constexpr int bufferFrames = 512;
+constexpr int bufferFrames = 256;
 constexpr int channelCount = 2;
 
 // Below this level (about -42 dB) the start of a sound is taken as silence: encoders and speech

@@ -1,6 +1,10 @@
+#include "platform/cp1251.h"
 #include "platform/sdl_audio.h"
 #include "test_recordings.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -44,6 +48,9 @@ class TestSdlAudio : public QObject {
     void reportsFailedCommands();
     void reportsABrokenRecordingAskedForBeforeStartOnceTheDeviceIsReady();
     void canBeDestroyedWhileTheDeviceOpens();
+    void preparedRecordingsAreDecodedOnceInTheBackground_data();
+    void preparedRecordingsAreDecodedOnceInTheBackground();
+    void filesAreFoundInTheRecordingsFolderNotTheWorkingFolder();
 
   private:
     std::unique_ptr<SdlAudio> makeAudio() { return recordings_.makeAudio(errors_); }
@@ -88,7 +95,7 @@ void TestSdlAudio::reportsFailedCommands() {
         device == Device::silentButWorking ? DeviceState::ready : DeviceState::unavailable;
     QTRY_COMPARE(audio->deviceState(), settled);
 
-    audio->execute(command);
+    audio->execute(vexar::cp1251::encode(command));
     audio->play(QStringLiteral("click2"));
 
     QCOMPARE(errors_.size(), reported ? 1 : 0);
@@ -100,7 +107,7 @@ void TestSdlAudio::reportsFailedCommands() {
 void TestSdlAudio::reportsABrokenRecordingAskedForBeforeStartOnceTheDeviceIsReady() {
     useDevice(Device::silentButWorking);
     const auto audio = makeAudio();
-    audio->execute("Play " + TestRecordings::broken);
+    audio->execute(vexar::cp1251::encode("Play " + TestRecordings::broken));
     QVERIFY(errors_.isEmpty());
     audio->start();
     QTRY_COMPARE(errors_.size(), 1);
@@ -115,6 +122,59 @@ void TestSdlAudio::canBeDestroyedWhileTheDeviceOpens() {
     QCOMPARE(audio->deviceState(), DeviceState::opening);
     audio.reset();
     QVERIFY(errors_.isEmpty());
+}
+
+void TestSdlAudio::preparedRecordingsAreDecodedOnceInTheBackground_data() {
+    QTest::addColumn<bool>("beforeTheDevice");
+    QTest::newRow("prepared while the device opens") << true;
+    QTest::newRow("prepared once it is there") << false;
+}
+
+void TestSdlAudio::preparedRecordingsAreDecodedOnceInTheBackground() {
+    QFETCH(bool, beforeTheDevice);
+    useDevice(Device::silentButWorking);
+    const auto audio = makeAudio();
+    const QStringList names{TestRecordings::tone, TestRecordings::cyrillicMp3, TestRecordings::broken,
+                            QStringLiteral("missing.mp3")};
+    if (beforeTheDevice) {
+        audio->prepare(names);
+    }
+    audio->start();
+    QTRY_COMPARE(audio->deviceState(), DeviceState::ready);
+    if (!beforeTheDevice) {
+        audio->prepare(names);
+    }
+    // What cannot be decoded is said only when a command asks for it.
+    QTRY_COMPARE(audio->recordingsInMemory(), std::size_t(2));
+    const std::size_t bytes = audio->recordingBytes();
+    QVERIFY(bytes > std::size_t(TestRecordings::toneSeconds * 22050 * 2 * 0.9));
+    audio->prepare(names);
+    audio->execute(vexar::cp1251::encode("Play " + TestRecordings::cyrillicMp3));
+    QTest::qWait(100);
+    QCOMPARE(audio->recordingsInMemory(), std::size_t(2));
+    QCOMPARE(audio->recordingBytes(), bytes);
+    QVERIFY(errors_.isEmpty());
+    audio->execute(vexar::cp1251::encode("Play " + TestRecordings::broken));
+    QCOMPARE(errors_.size(), 1);
+}
+
+void TestSdlAudio::filesAreFoundInTheRecordingsFolderNotTheWorkingFolder() {
+    useDevice(Device::silentButWorking);
+    QTemporaryDir elsewhere;
+    QVERIFY(QFile::copy(recordings_.path(TestRecordings::tone),
+                        elsewhere.filePath(QStringLiteral("only-here.wav"))));
+    const QString started = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(elsewhere.path()));
+    const auto audio = makeAudio();
+    audio->start();
+    QTRY_COMPARE(audio->deviceState(), DeviceState::ready);
+
+    audio->execute(vexar::cp1251::encode("Play " + TestRecordings::tone));
+    QVERIFY(errors_.isEmpty());
+    audio->execute("Play only-here.wav");
+    QDir::setCurrent(started);
+    QCOMPARE(errors_.size(), 1);
+    QVERIFY(errors_.first().contains(recordings_.dir()));
 }
 
 QTEST_MAIN(TestSdlAudio)

@@ -1,3 +1,4 @@
+#include "platform/cp1251.h"
 #include "platform/sdl_audio.h"
 #include "sound_server.h"
 #include "test_recordings.h"
@@ -37,6 +38,7 @@ class TestSdlAudioHeard : public QObject {
     void onlyTheLatestCueAskedForBeforeStartPlays();
     void aRecordingKeepsPlayingUnderACue();
     void aRecordingPlaysAgainFromMemory();
+    void aNewRecordingCutsOffThePlayingOne();
 
   private:
     std::unique_ptr<SdlAudio> makeAudio() { return recordings_.makeAudio(errors_); }
@@ -139,7 +141,7 @@ void TestSdlAudioHeard::aRecordingKeepsPlayingUnderACue() {
     const auto audio = makeAudio();
     QVERIFY(startAndListen(*audio));
 
-    audio->execute("Play " + TestRecordings::tone);
+    audio->execute(vexar::cp1251::encode("Play " + TestRecordings::tone));
     QTest::qWait(100);
     audio->play(QStringLiteral("click2"));
 
@@ -156,15 +158,33 @@ void TestSdlAudioHeard::aRecordingPlaysAgainFromMemory() {
     const QString again = QStringLiteral("снова(2).mp3");
     QVERIFY(QFile::copy(recordings_.path(TestRecordings::cyrillicMp3), recordings_.path(again)));
 
-    audio->execute("Play " + again);
+    audio->execute(vexar::cp1251::encode("Play " + again));
     QTest::qWait(800);
     QFile spoiled(recordings_.path(again));
     QVERIFY(spoiled.open(QIODevice::WriteOnly | QIODevice::Truncate));
     spoiled.write("no longer a sound");
     spoiled.close();
-    audio->execute("Play " + again);
+    audio->execute(vexar::cp1251::encode("Play " + again));
 
     QCOMPARE(heardAfter(1).size(), 2u);
+    QVERIFY(errors_.isEmpty());
+}
+
+void TestSdlAudioHeard::aNewRecordingCutsOffThePlayingOne() {
+    const auto audio = makeAudio();
+    QVERIFY(startAndListen(*audio));
+    audio->prepare({TestRecordings::tone, TestRecordings::cyrillicMp3});
+    QTRY_COMPARE(audio->recordingsInMemory(), std::size_t(2));
+
+    audio->execute(vexar::cp1251::encode("Play " + TestRecordings::tone));
+    QTest::qWait(150);
+    audio->execute(vexar::cp1251::encode("Play " + TestRecordings::cyrillicMp3));
+
+    // The sweep follows the tone without a pause and ends the sound well before the tone would have.
+    const auto heard = heardAfter(TestRecordings::toneSeconds + 0.5);
+    QCOMPARE(heard.size(), 1u);
+    QVERIFY2(heard.front().length < TestRecordings::toneSeconds,
+             qPrintable(QString::number(heard.front().length)));
     QVERIFY(errors_.isEmpty());
 }
 

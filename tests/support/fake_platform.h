@@ -21,8 +21,10 @@ class FakeSounds : public Sounds {
 
 class FakeMedia : public MediaCommands {
   public:
-    void execute(const QString& command) override { commands << command; }
-    QStringList commands;
+    void execute(const QByteArray& command) override { commands << command; }
+    void prepare(const QStringList& fileNames) override { prepared << fileNames; }
+    QList<QByteArray> commands;  // in Windows-1251, as the screens send them
+    QList<QStringList> prepared;
 };
 
 class FakePointer : public Pointer {

@@ -1,0 +1,290 @@
+// Dictation on Анг3: how long from a correct key, pressed as a real X key event, to the first sound of
+// the next recording at a sound server's sink, for the trainer's recordings channel (every recording
+// decoded once into memory) beside a media-player style back end that opens and decodes each file
+// when it is asked to play it. Also what the 63 decoded recordings cost in memory.
+//
+// Runs the whole trainer in this process on the X display ($DISPLAY, e.g. under xvfb-run with a US
+// keymap), with a private PulseAudio server and a null sink whose monitor it records.
+//
+// Usage: bench_dictation [KEYS]   (default 200 per back end)
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "app/first_frame_report.h"
+#include "app/screen_set.h"
+#include "engine/exercise_form.h"
+#include "engine/key_router.h"
+#include "engine/screens.h"
+#include "exercises/recording_names.h"
+#include "fake_platform.h"
+#include "platform/assets.h"
+#include "platform/cp1251.h"
+#include "platform/keyboard_grab.h"
+#include "platform/sdl_audio.h"
+#include "sound_server.h"
+
+// Xlib last: its macros clash with names in Qt's headers.
+#include <X11/Xlib.h>
+
+using namespace vexar;
+
+namespace {
+
+constexpr int kRate = 22050;
+constexpr int kAudible = 300;  // about -40 dB, as the tests hear sounds
+constexpr double kQuietBeforeKey = 0.12;
+
+// A media player's way: each "Play" opens the file and streams it, decoding as it plays.
+class DecodeOnDemand : public MediaCommands {
+  public:
+    explicit DecodeOnDemand(QString dir) : dir_(std::move(dir)) {
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        SDL_InitSubSystem(SDL_INIT_AUDIO);
+        Mix_OpenAudio(kRate, AUDIO_S16SYS, 1, 256);  // as the trainer opens its device
+        Mix_Init(MIX_INIT_MP3);
+    }
+    ~DecodeOnDemand() override {
+        if (music_) {
+            Mix_FreeMusic(music_);
+        }
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    void execute(const QByteArray& command) override {
+        const QString name = cp1251::decode(command).mid(5);
+        if (music_) {
+            Mix_FreeMusic(music_);  // halts it
+        }
+        music_ = Mix_LoadMUS(QFile::encodeName(QDir(dir_).filePath(name)).constData());
+        if (music_) {
+            Mix_PlayMusic(music_, 0);
+        }
+    }
+
+  private:
+    QString dir_;
+    Mix_Music* music_ = nullptr;
+};
+
+// The sink's monitor, each block of samples stamped with when it arrived.
+class Monitor {
+  public:
+    explicit Monitor(const test::SoundServer& server) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PULSE_SERVER"), QString::fromUtf8(server.address()));
+        recorder_.setProcessEnvironment(environment);
+        recorder_.start(QStringLiteral("parec"), {"--device=vexar_test.monitor", "--format=s16le",
+                                                  QStringLiteral("--rate=%1").arg(kRate), "--channels=1",
+                                                  "--latency-msec=5", "--raw"});
+        recorder_.waitForStarted();
+        recorder_.waitForReadyRead(5000);
+        recorder_.readAllStandardOutput();
+        clock_.start();
+    }
+    ~Monitor() {
+        recorder_.kill();
+        recorder_.waitForFinished();
+    }
+    double now() const { return double(clock_.nsecsElapsed()) / 1e9; }
+
+    // Reads what has arrived; each sample's time is its block's arrival less what came after it.
+    void read() {
+        const QByteArray bytes = recorder_.readAllStandardOutput();
+        const double arrived = now();
+        const std::size_t count = std::size_t(bytes.size()) / 2;
+        for (std::size_t i = 0; i < count; ++i) {
+            std::int16_t sample;
+            std::memcpy(&sample, bytes.constData() + 2 * i, 2);
+            const double at = arrived - double(count - 1 - i) / kRate;
+            if (std::abs(sample) >= kAudible) {
+                lastSound_ = at;
+                if (firstSoundAfter_ < 0 && at > watchFrom_) {
+                    firstSoundAfter_ = at;
+                }
+            }
+        }
+        if (count > 0) {
+            lastSample_ = arrived;
+        }
+    }
+    bool quietFor(double seconds) const { return lastSample_ - lastSound_ >= seconds; }
+    void watchFrom(double at) {
+        watchFrom_ = at;
+        firstSoundAfter_ = -1;
+    }
+    double firstSound() const { return firstSoundAfter_; }
+
+  private:
+    QProcess recorder_;
+    QElapsedTimer clock_;
+    double lastSound_ = 0;
+    double lastSample_ = 0;
+    double watchFrom_ = 1e9;
+    double firstSoundAfter_ = -1;
+};
+
+using FakeKeyEvent = int (*)(Display*, unsigned int, Bool, unsigned long);
+
+FakeKeyEvent fakeKeyEvent() {
+    void* library = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
+    return library ? reinterpret_cast<FakeKeyEvent>(dlsym(library, "XTestFakeKeyEvent")) : nullptr;
+}
+
+void runEvents(double seconds) {
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.nsecsElapsed() < seconds * 1e9) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+}
+
+struct Figures {
+    std::vector<double> millis;
+    int missed = 0;
+};
+
+// Types `keys` correct symbols on a fresh Анг3 with `media` as the recordings back end.
+Figures dictate(MediaCommands& media, int keys, const test::SoundServer& server, const char* name) {
+    test::FakePlatform fake;
+    std::mt19937_64 generator(8);
+    std::uniform_real_distribution<double> draw(0.0, 1.0);
+    for (int i = 0; i < keys * 40; ++i) {
+        fake.random.values.push_back(draw(generator));
+    }
+    Platform platform{fake.sounds, media, fake.layouts, fake.pointer, fake.printer, fake.clock, fake.random};
+    TraineeRecord record;
+    record.surname = QStringLiteral("Иванов");
+    record[Level::Анг3].budget = 546;
+    Screens screens;
+    Context context{platform, record, screens};
+    KeyRouter router(screens, fake.layouts);
+    defineScreens(screens, context, QDir::temp().filePath(QStringLiteral("vexar-bench-dictation.txt")));
+    screens.showOnWholeDisplay();
+    if (!QTest::qWaitForWindowExposed(&screens)) {
+        std::fprintf(stderr, "the window was not shown\n");
+    }
+    holdKeyboard(&screens, true);
+    auto* form = screens.show<ExerciseForm>(ScreenId::Анг3);
+    runEvents(1.0);  // the recordings decode meanwhile, where the back end does so
+
+    Display* display = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->display();
+    const FakeKeyEvent fake_key = fakeKeyEvent();
+    Monitor monitor(server);
+    form->Command22->click();
+    Figures figures;
+    for (int i = 0; i < keys; ++i) {
+        // The previous recording has ended: the next one's start is heard after silence.
+        QElapsedTimer waited;
+        waited.start();
+        do {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+            monitor.read();
+        } while (!monitor.quietFor(kQuietBeforeKey) && waited.elapsed() < 3000);
+        const int target = cp1251::fromUnicode(form->Command2->text().front());
+        const std::optional<KeyStroke> stroke = fake.layouts.keyFor(target);
+        if (stroke->shift) {
+            fake_key(display, 50, True, CurrentTime);
+        }
+        const double pressed = monitor.now();
+        fake_key(display, stroke->scanCode, True, CurrentTime);
+        fake_key(display, stroke->scanCode, False, CurrentTime);
+        if (stroke->shift) {
+            fake_key(display, 50, False, CurrentTime);
+        }
+        XFlush(display);
+        monitor.watchFrom(pressed);
+        waited.restart();
+        while (monitor.firstSound() < 0 && waited.elapsed() < 1500) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            monitor.read();
+        }
+        if (monitor.firstSound() < 0) {
+            ++figures.missed;
+        } else {
+            figures.millis.push_back((monitor.firstSound() - pressed) * 1000);
+        }
+    }
+    std::printf("%s: %d keys, %d counted, %d errors, %d without a sound heard\n", name, keys,
+                int(form->stats().count), int(form->stats().errors), figures.missed);
+    holdKeyboard(&screens, false);
+    return figures;
+}
+
+void report(const char* name, std::vector<double> millis) {
+    if (millis.empty()) {
+        std::printf("%-34s no sound heard\n", name);
+        return;
+    }
+    std::sort(millis.begin(), millis.end());
+    const auto at = [&](double share) { return millis[std::size_t(share * double(millis.size() - 1))]; };
+    std::printf("%-34s median %6.1f ms   99th percentile %6.1f ms   lowest %6.1f   highest %6.1f\n", name,
+                at(0.5), at(0.99), millis.front(), millis.back());
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qputenv("SDL_AUDIODRIVER", "pulseaudio");
+    QApplication app(argc, argv);
+    const int keys = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 200;
+    test::SoundServer server;
+    if (server.address().isEmpty()) {
+        std::fprintf(stderr, "the private sound server did not start\n");
+        return 1;
+    }
+    qputenv("PULSE_SERVER", server.address());
+    const QString recordingsDir = assetPath(QStringLiteral("recordings"));
+
+    Figures inMemory;
+    {
+        SdlAudio audio(assetPath(QStringLiteral("sounds")), recordingsDir,
+                       [](const QString& message) { std::fprintf(stderr, "%s\n", qPrintable(message)); });
+        audio.start();
+        if (!QTest::qWaitFor([&] { return audio.deviceState() == SdlAudio::DeviceState::ready; }, 10000)) {
+            std::fprintf(stderr, "no sound device\n");
+            return 1;
+        }
+        const long before = residentKilobytes();
+        audio.prepare(recordings::allFileNames());
+        QElapsedTimer decoding;
+        decoding.start();
+        if (!QTest::qWaitFor([&] { return audio.recordingsInMemory() == 63; }, 10000)) {
+            std::fprintf(stderr, "the recordings were not all decoded\n");
+        }
+        const qint64 decodeMs = decoding.elapsed();
+        const long after = residentKilobytes();
+        std::printf(
+            "63 recordings decoded in the background within %lld ms: %zu in memory, %.2f MB of samples, "
+            "VmRSS %ld -> %ld kB (+%ld kB)\n",
+            decodeMs, audio.recordingsInMemory(), double(audio.recordingBytes()) / 1e6, before, after,
+            after - before);
+        inMemory = dictate(audio, keys, server, "decoded once, played from memory");
+    }
+    Figures onDemand;
+    {
+        DecodeOnDemand player(recordingsDir);
+        onDemand = dictate(player, keys, server, "opened and decoded at each Play");
+    }
+    std::printf(
+        "\ncorrect X key to the next recording at the sink's monitor (includes the monitor's own "
+        "~5 ms blocks):\n");
+    report("decoded once, played from memory", inMemory.millis);
+    report("opened and decoded at each Play", onDemand.millis);
+    return 0;
+}

@@ -1,0 +1,66 @@
+#include "exercises/dictated_symbol.h"
+
+#include "engine/exercise_form.h"
+#include "exercises/centre_symbol.h"
+#include "exercises/recording_names.h"
+#include "platform/cp1251.h"
+#include "platform/sound_names.h"
+
+namespace vexar {
+
+DictatedSymbol::DictatedSymbol(ExerciseForm& form)
+    : form_(form), russian_(form.row().layout == std::string_view(KeyboardLayouts::kRussian)) {
+    if (russian_) {
+        form.setFocusOrder(
+            {form.Command26, form.Text1, form.Text2, form.Command2, form.Command22, form.Command1});
+    } else {
+        form.setFocusOrder(
+            {form.Command22, form.Command2, form.Command1, form.Text1, form.Command26, form.Text2});
+    }
+    form.on(form.Command26, {.keyPress = [this](int& character) { judgeOnReceiver(character); }});
+    form.on(form.Command22, {.keyPress = [this](int& character) { judgeOnStart(character); }});
+    // The pupil is a click or two away from the first symbol: every recording is decoded meanwhile.
+    form.platform().media.prepare(recordings::allFileNames());
+}
+
+void DictatedSymbol::showNext() {
+    target_ = symbols::draw(form_.platform(), russian_, previous_);
+    previous_ = target_;
+    form_.platform().media.execute(cp1251::encode(QStringLiteral("Play ") + recordings::fileName(target_)));
+    form_.Command2->setText(QString(cp1251::toUnicode(target_)));
+}
+
+void DictatedSymbol::judgeOnReceiver(int& character) {
+    // After a digit key the Russian screen judges the character as typed; the English one cancels it.
+    if (!russian_ && symbols::cancelsNextEnglish(form_.lastReleasedKey())) {
+        character = 0;
+    }
+    form_.clockFlag = ExerciseForm::kClockRuns;
+    // A cancelled character is wrong even before the first symbol, whose code is still 0.
+    if (character != 0 && character == target_) {
+        increment(form_.stats().count);
+        // Pressing Start again from code dictates the next symbol at once.
+        form_.Command22->click();
+    } else {
+        countError();
+    }
+}
+
+void DictatedSymbol::judgeOnStart(int character) {
+    if (target_ != 0 && character == target_) {
+        increment(form_.stats().count);
+        form_.Command2->setText(QString());
+        form_.Command2->hide();
+        form_.clockFlag = ExerciseForm::kClockRuns;
+        form_.Command22->click();
+    } else {
+        countError();
+    }
+}
+
+void DictatedSymbol::countError() {
+    form_.platform().sounds.play(sound::kError);
+    increment(form_.stats().errors);
+}
+
+}  // namespace vexar
