@@ -1,7 +1,6 @@
 #include <QTest>
 #include <random>
 
-#include "engine/colors.h"
 #include "engine/placement.h"
 #include "exercise_driver.h"
 #include "exercises/centre_symbol.h"
