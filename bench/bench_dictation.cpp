@@ -1,12 +1,12 @@
 // Dictation on Анг3: how long from a correct key, pressed as a real X key event, to the first sound of
-// the next recording at a sound server's sink, for the trainer's recordings channel (every recording
-// decoded once into memory) beside a media-player style back end that opens and decodes each file
-// when it is asked to play it. Also what the 63 decoded recordings cost in memory.
+// the next recording at a sound server's sink (every recording decoded once into memory), with the
+// sound device awake and with it asleep before each key. Also how long a cue takes to sound when it
+// wakes the device, and what the 63 decoded recordings cost in memory.
 //
 // Runs the whole trainer in this process on the X display ($DISPLAY, e.g. under xvfb-run with a US
 // keymap), with a private PulseAudio server and a null sink whose monitor it records.
 //
-// Usage: bench_dictation [KEYS]   (default 200 per back end)
+// Usage: bench_dictation [KEYS]   (default 200 keys awake; a fifth of that, and as many cues, asleep)
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -14,13 +14,12 @@
 #include <QProcess>
 #include <QTest>
 
-#include <SDL.h>
-#include <SDL_mixer.h>
 #include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <random>
 #include <vector>
@@ -48,38 +47,6 @@ namespace {
 constexpr int kRate = 22050;
 constexpr int kAudible = 300;  // about -40 dB, as the tests hear sounds
 constexpr double kQuietBeforeKey = 0.12;
-
-// A media player's way: each "Play" opens the file and streams it, decoding as it plays.
-class DecodeOnDemand : public MediaCommands {
-  public:
-    explicit DecodeOnDemand(QString dir) : dir_(std::move(dir)) {
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        SDL_InitSubSystem(SDL_INIT_AUDIO);
-        Mix_OpenAudio(kRate, AUDIO_S16SYS, 1, 256);  // as the trainer opens its device
-        Mix_Init(MIX_INIT_MP3);
-    }
-    ~DecodeOnDemand() override {
-        if (music_) {
-            Mix_FreeMusic(music_);
-        }
-        Mix_CloseAudio();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
-    void execute(const QByteArray& command) override {
-        const QString name = cp1251::decode(command).mid(5);
-        if (music_) {
-            Mix_FreeMusic(music_);  // halts it
-        }
-        music_ = Mix_LoadMUS(QFile::encodeName(QDir(dir_).filePath(name)).constData());
-        if (music_) {
-            Mix_PlayMusic(music_, 0);
-        }
-    }
-
-  private:
-    QString dir_;
-    Mix_Music* music_ = nullptr;
-};
 
 // The sink's monitor, each block of samples stamped with when it arrived.
 class Monitor {
@@ -156,10 +123,28 @@ void runEvents(double seconds) {
 struct Figures {
     std::vector<double> millis;
     int missed = 0;
+
+    // Waits up to 1.5 s for the first sound after `asked` and counts it.
+    void timeToSound(Monitor& monitor, double asked) {
+        monitor.watchFrom(asked);
+        QElapsedTimer waited;
+        waited.start();
+        while (monitor.firstSound() < 0 && waited.elapsed() < 1500) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            monitor.read();
+        }
+        if (monitor.firstSound() < 0) {
+            ++missed;
+        } else {
+            millis.push_back((monitor.firstSound() - asked) * 1000);
+        }
+    }
 };
 
-// Types `keys` correct symbols on a fresh Анг3 with `media` as the recordings back end.
-Figures dictate(MediaCommands& media, int keys, const test::SoundServer& server, const char* name) {
+// Types `keys` correct symbols on a fresh Анг3 with `media` as the recordings back end, each once the
+// previous recording has ended and `ready` holds.
+Figures dictate(MediaCommands& media, int keys, const test::SoundServer& server, const char* name,
+                const std::function<bool()>& ready) {
     test::FakePlatform fake;
     std::mt19937_64 generator(8);
     std::uniform_real_distribution<double> draw(0.0, 1.0);
@@ -194,7 +179,7 @@ Figures dictate(MediaCommands& media, int keys, const test::SoundServer& server,
         do {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
             monitor.read();
-        } while (!monitor.quietFor(kQuietBeforeKey) && waited.elapsed() < 3000);
+        } while (!(monitor.quietFor(kQuietBeforeKey) && ready()) && waited.elapsed() < 5000);
         const int target = cp1251::fromUnicode(form->Command2->text().front());
         const std::optional<KeyStroke> stroke = fake.layouts.keyFor(target);
         if (stroke->shift) {
@@ -207,21 +192,30 @@ Figures dictate(MediaCommands& media, int keys, const test::SoundServer& server,
             fake_key(display, 50, False, CurrentTime);
         }
         XFlush(display);
-        monitor.watchFrom(pressed);
-        waited.restart();
-        while (monitor.firstSound() < 0 && waited.elapsed() < 1500) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-            monitor.read();
-        }
-        if (monitor.firstSound() < 0) {
-            ++figures.missed;
-        } else {
-            figures.millis.push_back((monitor.firstSound() - pressed) * 1000);
-        }
+        figures.timeToSound(monitor, pressed);
     }
     std::printf("%s: %d keys, %d counted, %d errors, %d without a sound heard\n", name, keys,
                 int(form->stats().count), int(form->stats().errors), figures.missed);
     holdKeyboard(&screens, false);
+    return figures;
+}
+
+// Plays the key click each time the device has gone to sleep, timing it to its sound at the sink.
+Figures playCuesAfterSleep(SdlAudio& audio, int count, const test::SoundServer& server) {
+    Monitor monitor(server);
+    Figures figures;
+    for (int i = 0; i < count; ++i) {
+        QElapsedTimer waited;
+        waited.start();
+        while ((audio.deviceAwake() || !monitor.quietFor(kQuietBeforeKey)) && waited.elapsed() < 5000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+            monitor.read();
+        }
+        const double asked = monitor.now();
+        audio.play(QStringLiteral("click2"));
+        figures.timeToSound(monitor, asked);
+    }
+    std::printf("cues after sleep: %d played, %d without a sound heard\n", count, figures.missed);
     return figures;
 }
 
@@ -252,6 +246,8 @@ int main(int argc, char* argv[]) {
     const QString recordingsDir = assetPath(QStringLiteral("recordings"));
 
     Figures inMemory;
+    Figures afterSleep;
+    Figures cues;
     {
         SdlAudio audio(assetPath(QStringLiteral("sounds")), recordingsDir,
                        [](const QString& message) { std::fprintf(stderr, "%s\n", qPrintable(message)); });
@@ -274,17 +270,16 @@ int main(int argc, char* argv[]) {
             "VmRSS %ld -> %ld kB (+%ld kB)\n",
             decodeMs, audio.recordingsInMemory(), double(audio.recordingBytes()) / 1e6, before, after,
             after - before);
-        inMemory = dictate(audio, keys, server, "decoded once, played from memory");
-    }
-    Figures onDemand;
-    {
-        DecodeOnDemand player(recordingsDir);
-        onDemand = dictate(player, keys, server, "opened and decoded at each Play");
+        inMemory = dictate(audio, keys, server, "the device awake", [] { return true; });
+        afterSleep = dictate(audio, std::max(1, keys / 5), server, "the device asleep before each key",
+                             [&] { return !audio.deviceAwake(); });
+        cues = playCuesAfterSleep(audio, std::max(1, keys / 5), server);
     }
     std::printf(
-        "\ncorrect X key to the next recording at the sink's monitor (includes the monitor's own "
-        "~5 ms blocks):\n");
-    report("decoded once, played from memory", inMemory.millis);
-    report("opened and decoded at each Play", onDemand.millis);
+        "\nfrom the request to the sound at the sink's monitor (includes the monitor's own ~5 ms "
+        "blocks):\n");
+    report("correct key to recording, awake", inMemory.millis);
+    report("correct key to recording, asleep", afterSleep.millis);
+    report("cue asked for, device asleep", cues.millis);
     return 0;
 }

@@ -4,8 +4,6 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
-#include <SDL_mixer.h>
-
 #include <utility>
 
 #include "platform/cp1251.h"
@@ -38,7 +36,7 @@ QString commandFailed(const QString& command, const QString& reason) {
 }  // namespace
 
 struct SdlAudio::OpenedDevice {
-    std::unique_ptr<SdlMixerDevice> device;  // null when there is none
+    std::unique_ptr<SdlSoundDevice> device;  // null when there is none
     SoundsByName cues;
 };
 
@@ -63,10 +61,10 @@ void SdlAudio::start() {
     // Connecting to the sound server can take long or never succeed; the UI does not wait for it.
     opener_ = std::thread([this] {
         auto opened = std::make_shared<OpenedDevice>();
-        opened->device = SdlMixerDevice::open();
+        opened->device = SdlSoundDevice::open();
         if (opened->device) {
             for (const CueFile& cue : cueFiles) {
-                if (DecodedSound sound = opened->device->decode(QDir(cuesDir_).filePath(cue.file))) {
+                if (DecodedSound sound = decodeSoundFile(QDir(cuesDir_).filePath(cue.file))) {
                     opened->cues.emplace(QString::fromUtf8(cue.name), std::move(sound));
                 }
             }
@@ -137,14 +135,13 @@ void SdlAudio::takeDecodedRecordings(const std::shared_ptr<SoundsByName>& decode
 }
 
 DecodedSound SdlAudio::decodeRecording(const QString& path) const {
-    const std::lock_guard lock(decoderInUse_);
-    return device_->decode(path);
+    return decodeSoundFile(path);
 }
 
 std::size_t SdlAudio::recordingBytes() const {
     std::size_t bytes = 0;
     for (const auto& [path, sound] : recordings_) {
-        bytes += sound->alen;
+        bytes += sound->samples.size() * sizeof(sound->samples.front());
     }
     return bytes;
 }
@@ -157,7 +154,7 @@ void SdlAudio::play(const QString& name) {
             break;
         case DeviceState::ready:
             if (const auto cue = cues_.find(name); cue != cues_.end()) {
-                device_->play(SdlMixerDevice::Channel::cues, *cue->second);
+                device_->play(SdlSoundDevice::Channel::cues, cue->second);
             }
             break;
         case DeviceState::unavailable:
@@ -216,7 +213,7 @@ void SdlAudio::playRecording(const QString& command, const QString& path) {
         recording = recordings_.emplace(path, std::move(sound)).first;
         wantedRecordings_.erase(path);
     }
-    device_->play(SdlMixerDevice::Channel::recordings, *recording->second);
+    device_->play(SdlSoundDevice::Channel::recordings, recording->second);
 }
 
 void SdlAudio::showErrorBox(const QString& message) {

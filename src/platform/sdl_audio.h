@@ -1,7 +1,8 @@
 #pragma once
 
 #include "platform/media_commands.h"
-#include "platform/sdl_mixer_device.h"
+#include "platform/sdl_sound_device.h"
+#include "platform/sound_file.h"
 #include "platform/sounds.h"
 
 #include <QObject>
@@ -19,7 +20,7 @@ namespace vexar {
 // Cue sounds and media commands on one sound device, each kind on its own channel: a new cue cuts off
 // the cue still playing, a new recording the recording, and neither waits for anything. Every sound is
 // decoded once and then played from memory; the recordings a screen prepares are decoded on a worker
-// thread. Without a sound device everything is silent.
+// thread. The device sleeps while nothing plays. Without a sound device everything is silent.
 class SdlAudio final : public Sounds, public MediaCommands {
   public:
     using ErrorReporter = std::function<void(const QString& message)>;
@@ -35,6 +36,8 @@ class SdlAudio final : public Sounds, public MediaCommands {
     // as the device is ready.
     void start();
     DeviceState deviceState() const { return state_; }
+    // Whether the sound output is open: it is while sounds play and shortly after, then it sleeps.
+    bool deviceAwake() const { return device_ && device_->awake(); }
 
     void play(const QString& name) override;
     // "Play <file>" in Windows-1251: the file (WAV or MP3) relative to the recordings folder, whatever
@@ -65,7 +68,7 @@ class SdlAudio final : public Sounds, public MediaCommands {
     const ErrorReporter reportError_;
 
     DeviceState state_ = DeviceState::notStarted;
-    std::unique_ptr<SdlMixerDevice> device_;  // declared before the sounds: they go first
+    std::unique_ptr<SdlSoundDevice> device_;
     SoundsByName cues_;
     SoundsByName recordings_;
     QString waitingCue_;
@@ -73,7 +76,6 @@ class SdlAudio final : public Sounds, public MediaCommands {
     QString waitingPath_;
     std::set<QString> wantedRecordings_;  // paths prepared and not yet decoded
     bool decoding_ = false;
-    mutable std::mutex decoderInUse_;  // the worker and the UI thread never decode at the same time
 
     QObject uiThread_;  // receives the opened device and decoded recordings from the background threads
     std::thread opener_;

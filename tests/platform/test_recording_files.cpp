@@ -1,8 +1,6 @@
 #include "exercises/recording_names.h"
 #include "platform/assets.h"
-#include "platform/sdl_mixer_device.h"
-
-#include <SDL_mixer.h>
+#include "platform/sound_file.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,7 +14,6 @@ using namespace vexar;
 
 namespace {
 
-constexpr int kSampleRate = 22050;  // the device's, mono 16-bit
 constexpr double kLongest = 1.5;
 constexpr double kLoudnessSpreadDb = 3.0;
 
@@ -25,15 +22,15 @@ struct Measured {
     double rmsDb;
 };
 
-Measured measure(const Mix_Chunk& sound) {
-    const auto* samples = reinterpret_cast<const Sint16*>(sound.abuf);
-    const std::size_t count = sound.alen / sizeof(Sint16);
+Measured measure(const PcmSound& sound) {
+    const std::int16_t* samples = sound.samples.data();
+    const std::size_t count = sound.samples.size();
     double sum = 0;
     for (std::size_t i = 0; i < count; ++i) {
         sum += double(samples[i]) * samples[i];
     }
     const double rms = count ? std::sqrt(sum / count) / 32768.0 : 0;
-    return {double(count) / kSampleRate, rms > 0 ? 20 * std::log10(rms) : -200};
+    return {double(count) / soundSampleRate, rms > 0 ? 20 * std::log10(rms) : -200};
 }
 
 }  // namespace
@@ -43,20 +40,9 @@ class RecordingFilesTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void initTestCase();
     void everyNameOfTheTableIsAFile();
     void eachDecodesAndIsShortSpeechOfEvenLoudness();
-    void cleanupTestCase() { device_.reset(); }
-
-  private:
-    std::unique_ptr<SdlMixerDevice> device_;
 };
-
-void RecordingFilesTest::initTestCase() {
-    qputenv("SDL_AUDIODRIVER", "dummy");
-    device_ = SdlMixerDevice::open();
-    QVERIFY(device_);
-}
 
 void RecordingFilesTest::everyNameOfTheTableIsAFile() {
     const QDir folder(assetPath(QStringLiteral("recordings")));
@@ -72,7 +58,7 @@ void RecordingFilesTest::eachDecodesAndIsShortSpeechOfEvenLoudness() {
     const QDir folder(assetPath(QStringLiteral("recordings")));
     std::vector<double> loudness;
     for (const QString& name : recordings::allFileNames()) {
-        const DecodedSound sound = device_->decode(folder.filePath(name));
+        const DecodedSound sound = decodeSoundFile(folder.filePath(name));
         QVERIFY2(sound, qPrintable(name + " does not decode"));
         const Measured measured = measure(*sound);
         QVERIFY2(measured.seconds > 0.1 && measured.seconds <= kLongest,

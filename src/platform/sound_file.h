@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace vexar {
+
+// The one sample format of everything the trainer plays: our sounds are mono speech and short
+// synthesised cues, so mono 22050 Hz 16-bit carries them unchanged and keeps decoded recordings small.
+constexpr int soundSampleRate = 22050;
+
+// A whole sound decoded into that format, ready to be mixed without further work; shared between the
+// screens' tables and the device while it plays.
+struct PcmSound {
+    std::vector<std::int16_t> samples;
+};
+using DecodedSound = std::shared_ptr<const PcmSound>;
+
+// The file (WAV, or MP3 through libmpg123) decoded and converted, its leading silence cut off; null if
+// it cannot be read as a sound or the libraries are missing. Safe on any thread.
+DecodedSound decodeSoundFile(const QString& path);
+
+}  // namespace vexar
