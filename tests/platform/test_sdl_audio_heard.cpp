@@ -39,6 +39,8 @@ class TestSdlAudioHeard : public QObject {
     void aRecordingKeepsPlayingUnderACue();
     void aRecordingPlaysAgainFromMemory();
     void aNewRecordingCutsOffThePlayingOne();
+    void theDeviceSleepsAfterTheLastSoundAndWakesForTheNext_data();
+    void theDeviceSleepsAfterTheLastSoundAndWakesForTheNext();
 
   private:
     std::unique_ptr<SdlAudio> makeAudio() { return recordings_.makeAudio(errors_); }
@@ -186,6 +188,39 @@ void TestSdlAudioHeard::aNewRecordingCutsOffThePlayingOne() {
     QVERIFY2(heard.front().length < TestRecordings::toneSeconds,
              qPrintable(QString::number(heard.front().length)));
     QVERIFY(errors_.isEmpty());
+}
+
+void TestSdlAudioHeard::theDeviceSleepsAfterTheLastSoundAndWakesForTheNext_data() {
+    QTest::addColumn<bool>("recording");
+    QTest::newRow("a cue wakes it") << false;
+    QTest::newRow("a recording wakes it") << true;
+}
+
+void TestSdlAudioHeard::theDeviceSleepsAfterTheLastSoundAndWakesForTheNext() {
+    QFETCH(bool, recording);
+    const QString program = QStringLiteral("Вексар");
+    const auto audio = makeAudio();
+    QVERIFY(startAndListen(*audio));
+    audio->play(QStringLiteral("click2"));
+    QCOMPARE(server_->streamsOf(program), 1);
+
+    // Asleep, the program has no stream open on the server, so neither of them wakes for silence.
+    QTRY_VERIFY_WITH_TIMEOUT(!audio->deviceAwake(), 10000);
+    QTRY_COMPARE(server_->streamsOf(program), 0);
+    QTest::qWait(3000);
+    QCOMPARE(server_->streamsOf(program), 0);
+    QCOMPARE(heardAfter(0).size(), 1u);
+
+    if (recording) {
+        audio->execute(vexar::cp1251::encode("Play " + TestRecordings::tone));
+    } else {
+        audio->play(QStringLiteral("click2"));
+    }
+    const auto heard = heardAfter((recording ? TestRecordings::toneSeconds : clickSeconds) + 0.5);
+    QCOMPARE(heard.size(), 2u);
+    QVERIFY(errors_.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!audio->deviceAwake(), 10000);
+    QTRY_COMPARE(server_->streamsOf(program), 0);
 }
 
 QTEST_MAIN(TestSdlAudioHeard)

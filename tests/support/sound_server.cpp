@@ -44,6 +44,20 @@ SoundServer::~SoundServer() {
     runServerScript(QStringLiteral("stop"), runtimeDir_.path());
 }
 
+int SoundServer::streamsOf(const QString& applicationName) const {
+    QProcess list;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PULSE_SERVER"), QString::fromUtf8(address_));
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    list.setProcessEnvironment(environment);
+    list.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sink-inputs")});
+    if (!list.waitForFinished(5000)) {
+        return -1;
+    }
+    const QString named = QStringLiteral("application.name = \"%1\"").arg(applicationName);
+    return int(QString::fromUtf8(list.readAllStandardOutput()).count(named));
+}
+
 SinkListener::SinkListener(const SoundServer& server) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("PULSE_SERVER"), QString::fromUtf8(server.address()));

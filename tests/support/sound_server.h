@@ -19,6 +19,8 @@ class SoundServer {
     ~SoundServer();
 
     QByteArray address() const { return address_; }  // a value for PULSE_SERVER
+    // How many playback streams the named program has open on the server now.
+    int streamsOf(const QString& applicationName) const;
 
   private:
     QTemporaryDir runtimeDir_;
