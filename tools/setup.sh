@@ -9,8 +9,10 @@ build_dir="${VEXAR_BUILD_DIR:-$repo/build}"
 packages=(
     # the build
     g++ cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins
-    libsdl2-mixer-dev libx11-dev libfontconfig-dev
-    # opened when first needed: XTest for the pointer's clicks (SDL2_mixer comes with its -dev)
+    libx11-dev libfontconfig-dev
+    # sound: only the headers at build time; SDL and the MP3 decoder are opened after the first frame
+    libsdl2-dev libmpg123-dev libsdl2-2.0-0 libmpg123-0
+    # opened when first needed: XTest for the pointer's clicks
     libxtst6
     # the screens are drawn in Arial's metrics
     fonts-liberation

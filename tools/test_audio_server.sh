@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # A private PulseAudio server with one null sink, so tests can play sound on a machine without speakers
 # and record what was played from the sink's monitor.
-#   test_audio_server.sh start DIR   starts it with DIR as its runtime folder, prints PULSE_SERVER=...
+#   test_audio_server.sh start DIR [idle]   starts it with DIR as its runtime folder, prints PULSE_SERVER=...
+#                                     (idle: without the stream of silence below, for measuring idleness)
 #   test_audio_server.sh stop DIR    stops it
 # The sink is called vexar_test; record it with: parec -d vexar_test.monitor
 set -euo pipefail
 
 command=${1:?start or stop}
 dir=${2:?runtime folder}
+mode=${3:-}
 export PULSE_RUNTIME_PATH="$dir" PULSE_STATE_PATH="$dir" HOME="$dir"
 socket="$dir/native"
 
@@ -21,6 +23,10 @@ start)
         -L "module-null-sink sink_name=vexar_test rate=22050 channels=1"
     for _ in $(seq 50); do
         if PULSE_SERVER="unix:$socket" pactl info >/dev/null 2>&1; then
+            if [ "$mode" = idle ]; then
+                echo "PULSE_SERVER=unix:$socket"
+                exit 0
+            fi
             # An idle null sink hands its monitor out in two-second blocks; a stream of silence that
             # asks for low latency keeps it delivering what is played within milliseconds.
             PULSE_SERVER="unix:$socket" setsid pacat --playback --raw --format=s16le --rate=22050 \

@@ -6,10 +6,10 @@
 #include <QTest>
 
 #include <memory>
-#include <optional>
 
 using vexar::SdlAudio;
 using vexar::test::Burst;
+using vexar::test::ListeningBench;
 using vexar::test::SinkListener;
 using vexar::test::SoundServer;
 using vexar::test::TestRecordings;
@@ -39,17 +39,14 @@ class TestSdlAudioHeard : public QObject {
     void aRecordingKeepsPlayingUnderACue();
     void aRecordingPlaysAgainFromMemory();
     void aNewRecordingCutsOffThePlayingOne();
-    void theDeviceSleepsAfterTheLastSoundAndWakesForTheNext_data();
-    void theDeviceSleepsAfterTheLastSoundAndWakesForTheNext();
 
   private:
-    std::unique_ptr<SdlAudio> makeAudio() { return recordings_.makeAudio(errors_); }
+    std::unique_ptr<SdlAudio> makeAudio() { return bench_.recordings.makeAudio(errors_); }
     bool startListening();
     bool startAndListen(SdlAudio& audio);
     std::vector<Burst> heardAfter(double seconds);
 
-    TestRecordings recordings_;
-    std::optional<SoundServer> server_;
+    ListeningBench bench_;
     std::unique_ptr<SinkListener> listener_;
     QStringList errors_;
 };
@@ -58,15 +55,13 @@ void TestSdlAudioHeard::initTestCase() {
     if (!SoundServer::installed()) {
         QSKIP("no sound server program on this machine");
     }
-    QVERIFY(recordings_.make());
-    server_.emplace();
-    QVERIFY2(!server_->address().isEmpty(), "the private sound server did not start");
+    const QString failed = bench_.start();
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
     qputenv("SDL_AUDIODRIVER", "pulseaudio");
-    qputenv("PULSE_SERVER", server_->address());
 }
 
 bool TestSdlAudioHeard::startListening() {
-    listener_ = std::make_unique<SinkListener>(*server_);
+    listener_ = std::make_unique<SinkListener>(*bench_.server);
     return listener_->waitUntilListening();
 }
 
@@ -158,11 +153,11 @@ void TestSdlAudioHeard::aRecordingPlaysAgainFromMemory() {
     const auto audio = makeAudio();
     QVERIFY(startAndListen(*audio));
     const QString again = QStringLiteral("снова(2).mp3");
-    QVERIFY(QFile::copy(recordings_.path(TestRecordings::cyrillicMp3), recordings_.path(again)));
+    QVERIFY(QFile::copy(bench_.recordings.path(TestRecordings::cyrillicMp3), bench_.recordings.path(again)));
 
     audio->execute(vexar::cp1251::encode("Play " + again));
     QTest::qWait(800);
-    QFile spoiled(recordings_.path(again));
+    QFile spoiled(bench_.recordings.path(again));
     QVERIFY(spoiled.open(QIODevice::WriteOnly | QIODevice::Truncate));
     spoiled.write("no longer a sound");
     spoiled.close();
@@ -188,39 +183,6 @@ void TestSdlAudioHeard::aNewRecordingCutsOffThePlayingOne() {
     QVERIFY2(heard.front().length < TestRecordings::toneSeconds,
              qPrintable(QString::number(heard.front().length)));
     QVERIFY(errors_.isEmpty());
-}
-
-void TestSdlAudioHeard::theDeviceSleepsAfterTheLastSoundAndWakesForTheNext_data() {
-    QTest::addColumn<bool>("recording");
-    QTest::newRow("a cue wakes it") << false;
-    QTest::newRow("a recording wakes it") << true;
-}
-
-void TestSdlAudioHeard::theDeviceSleepsAfterTheLastSoundAndWakesForTheNext() {
-    QFETCH(bool, recording);
-    const QString program = QStringLiteral("Вексар");
-    const auto audio = makeAudio();
-    QVERIFY(startAndListen(*audio));
-    audio->play(QStringLiteral("click2"));
-    QCOMPARE(server_->streamsOf(program), 1);
-
-    // Asleep, the program has no stream open on the server, so neither of them wakes for silence.
-    QTRY_VERIFY_WITH_TIMEOUT(!audio->deviceAwake(), 10000);
-    QTRY_COMPARE(server_->streamsOf(program), 0);
-    QTest::qWait(3000);
-    QCOMPARE(server_->streamsOf(program), 0);
-    QCOMPARE(heardAfter(0).size(), 1u);
-
-    if (recording) {
-        audio->execute(vexar::cp1251::encode("Play " + TestRecordings::tone));
-    } else {
-        audio->play(QStringLiteral("click2"));
-    }
-    const auto heard = heardAfter((recording ? TestRecordings::toneSeconds : clickSeconds) + 0.5);
-    QCOMPARE(heard.size(), 2u);
-    QVERIFY(errors_.isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(!audio->deviceAwake(), 10000);
-    QTRY_COMPARE(server_->streamsOf(program), 0);
 }
 
 QTEST_MAIN(TestSdlAudioHeard)

@@ -1,5 +1,6 @@
 #include "sound_server.h"
 
+#include <QFile>
 #include <QStandardPaths>
 
 #include <cstdint>
@@ -17,9 +18,9 @@ constexpr int sampleRate = 22050;
 constexpr int audibleLevel = 300;  // about -40 dB
 constexpr double longestPauseInsideASound = 0.03;
 
-bool runServerScript(const QString& command, const QString& runtimeDir, QByteArray* output = nullptr) {
+bool runServerScript(const QStringList& arguments, QByteArray* output = nullptr) {
     QProcess script;
-    script.start(QStringLiteral("bash"), {serverScript, command, runtimeDir});
+    script.start(QStringLiteral("bash"), QStringList{serverScript} + arguments);
     const bool finished = script.waitForFinished(15000);
     if (output) {
         *output = script.readAllStandardOutput();
@@ -33,15 +34,36 @@ bool SoundServer::installed() {
     return !QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty();
 }
 
-SoundServer::SoundServer() {
+SoundServer::SoundServer(bool idle) {
     QByteArray output;
-    if (runServerScript(QStringLiteral("start"), runtimeDir_.path(), &output)) {
+    QStringList arguments{QStringLiteral("start"), runtimeDir_.path()};
+    if (idle) {
+        arguments << QStringLiteral("idle");
+    }
+    if (runServerScript(arguments, &output)) {
         address_ = output.trimmed().mid(qstrlen("PULSE_SERVER="));
     }
 }
 
 SoundServer::~SoundServer() {
-    runServerScript(QStringLiteral("stop"), runtimeDir_.path());
+    runServerScript({QStringLiteral("stop"), runtimeDir_.path()});
+}
+
+bool SoundServer::serveThisProcess() const {
+    return !address_.isEmpty() && qputenv("PULSE_SERVER", address_);
+}
+
+QString ListeningBench::start() {
+    if (!recordings.make()) {
+        return QStringLiteral("the test recordings could not be made");
+    }
+    server.emplace();
+    return server->serveThisProcess() ? QString() : QStringLiteral("the private sound server did not start");
+}
+
+qint64 SoundServer::processId() const {
+    QFile pid(runtimeDir_.filePath(QStringLiteral("pid")));
+    return pid.open(QIODevice::ReadOnly) ? pid.readAll().trimmed().toLongLong() : 0;
 }
 
 int SoundServer::streamsOf(const QString& applicationName) const {

@@ -5,7 +5,10 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <optional>
 #include <vector>
+
+#include "test_recordings.h"
 
 namespace vexar::test {
 
@@ -15,10 +18,15 @@ class SoundServer {
   public:
     static bool installed();  // whether the sound server program is on this machine
 
-    SoundServer();  // starts it; address() is empty if it did not come up
+    // Starts it; address() is empty if it did not come up. Unless `idle`, a stream of silence keeps the
+    // sink handing out what it plays within milliseconds (idle, it does so in two-second blocks).
+    explicit SoundServer(bool idle = false);
     ~SoundServer();
 
     QByteArray address() const { return address_; }  // a value for PULSE_SERVER
+    qint64 processId() const;
+    // Points this process's sound at the server (PULSE_SERVER); false if the server did not come up.
+    bool serveThisProcess() const;
     // How many playback streams the named program has open on the server now.
     int streamsOf(const QString& applicationName) const;
 
@@ -46,6 +54,14 @@ class SinkListener {
   private:
     QProcess recorder_;
     QByteArray samples_;
+};
+
+// What the tests that listen to sound start from: the test recordings made, and a private server that
+// this process plays into.
+struct ListeningBench {
+    TestRecordings recordings;
+    std::optional<SoundServer> server;
+    QString start();  // empty when both are ready, else what failed
 };
 
 }  // namespace vexar::test

@@ -1,0 +1,123 @@
+// Idle: how much of a core the trainer and the sound server take while nothing happens, beside a bare
+// Qt Widgets window — on the title screen, and on Рус2 with its clock running — each over the same
+// time, once the start-up sound has played and the sound device has had time to go to sleep.
+//
+// Runs the trainer in this process on the X display ($DISPLAY, e.g. under xvfb-run) with its real
+// sound service, clock and random numbers, and a private PulseAudio server with nothing else playing;
+// the bare window runs as a child process beside the same server.
+//
+// Usage: bench_idle [SECONDS]   (default 20 per measurement)
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "app/screen_set.h"
+#include "engine/exercise_form.h"
+#include "engine/key_router.h"
+#include "engine/screens.h"
+#include "fake_platform.h"
+#include "platform/assets.h"
+#include "platform/mixing_random.h"
+#include "platform/sdl_audio.h"
+#include "platform/system_clock.h"
+#include "sound_server.h"
+
+using namespace vexar;
+
+namespace {
+
+// Long enough for the start-up sound to end and the device to fall asleep after it.
+constexpr int kSettleMs = 5000;
+
+// User and system time the process has taken so far, in clock ticks.
+long long cpuTicks(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    // The fields after the command name, which is in parentheses and may hold spaces.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return fields.value(11).toLongLong() + fields.value(12).toLongLong();
+}
+
+void runEventsFor(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Runs the event loop for `seconds` and prints the share of a core `program` and the server took.
+void measure(const char* what, qint64 program, qint64 server, int seconds) {
+    const long long programBefore = cpuTicks(program);
+    const long long serverBefore = cpuTicks(server);
+    runEventsFor(seconds * 1000);
+    const double tick = 100.0 / double(sysconf(_SC_CLK_TCK)) / seconds;
+    std::printf("%-34s %5.2f %% of a core, sound server %5.2f %%  (over %d s)\n", what,
+                double(cpuTicks(program) - programBefore) * tick,
+                double(cpuTicks(server) - serverBefore) * tick, seconds);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    const int seconds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 20;
+    test::SoundServer server(true);
+    if (server.address().isEmpty()) {
+        std::fprintf(stderr, "the private sound server did not start\n");
+        return 1;
+    }
+    qputenv("PULSE_SERVER", server.address());
+
+    runEventsFor(kSettleMs);
+    measure("sound server alone", QCoreApplication::applicationPid(), server.processId(), seconds);
+    {
+        QProcess bare;
+        bare.start(QStringLiteral(BARE_WINDOW_BINARY), {});
+        bare.waitForStarted();
+        runEventsFor(kSettleMs);
+        measure("bare window", bare.processId(), server.processId(), seconds);
+        bare.kill();
+        bare.waitForFinished();
+    }
+
+    SdlAudio audio(assetPath(QStringLiteral("sounds")), assetPath(QStringLiteral("recordings")),
+                   [](const QString& message) { std::fprintf(stderr, "%s\n", qPrintable(message)); });
+    test::FakePlatform fake;
+    SystemClock clock;
+    MixingRandom random;
+    Platform platform{audio, audio, fake.layouts, fake.pointer, fake.printer, clock, random};
+    TraineeRecord record;
+    record.surname = QStringLiteral("Иванов");
+    record[Level::Рус2].budget = 546;
+    Screens screens;
+    Context context{platform, record, screens};
+    KeyRouter router(screens, fake.layouts);
+    defineScreens(screens, context, QDir::temp().filePath(QStringLiteral("vexar-bench-idle.txt")));
+    screens.show(ScreenId::Титул);
+    screens.showOnWholeDisplay();
+    if (!QTest::qWaitForWindowExposed(&screens)) {
+        std::fprintf(stderr, "the window was not shown\n");
+    }
+    audio.start();
+    runEventsFor(kSettleMs);
+    const qint64 self = QCoreApplication::applicationPid();
+    measure("trainer, title screen", self, server.processId(), seconds);
+
+    auto* form = screens.show<ExerciseForm>(ScreenId::Рус2);
+    form->Command22->click();
+    runEventsFor(kSettleMs);
+    measure("trainer, Рус2 with the clock running", self, server.processId(), seconds);
+    return 0;
+}
