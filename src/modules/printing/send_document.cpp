@@ -47,10 +47,19 @@ Q_DECL_EXPORT void vexarSendDocument(const vexar::PrintDocument& document, vexar
         printer.setPageSize(*document.pageSize);
     }
     QPainter painter;
-    if (!painter.begin(&printer)) {
-        outcome.error = outcome.sentToPrinter
-                            ? QStringLiteral("Принтер «%1» не принял задание.").arg(outcome.where)
-                            : QStringLiteral("Не удалось записать файл %1.").arg(outcome.where);
+    if (!painter.begin(&printer) && outcome.sentToPrinter) {
+        // A printer that refuses the job must not lose the page: it goes to the PDF as where there is
+        // no printer, and the pupil is told both.
+        outcome.refusal = QStringLiteral("Принтер «%1» не принял задание.").arg(outcome.where);
+        outcome.sentToPrinter = false;
+        outcome.where = document.pdfPath();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(outcome.where);
+        painter.begin(&printer);
+    }
+    if (!painter.isActive()) {
+        outcome.error = outcome.refusal + (outcome.refusal.isEmpty() ? "" : " ") +
+                        QStringLiteral("Не удалось записать файл %1.").arg(outcome.where);
         return;
     }
     vexar::layOut(printer, painter, document.lines);
