@@ -16,7 +16,7 @@ packages=(
     fonts-liberation
     # end-to-end tests and benchmarks: a private X server (xvfb-run needs xauth), real key and
     # pointer events, the PDF printout
-    xvfb xauth xdotool x11-xkb-utils poppler-utils
+    xvfb xauth xdotool x11-xkb-utils x11-utils poppler-utils
     # sounds and recordings: made by tools/, played into a private sound server by the tests
     sox libsox-fmt-mp3 lame espeak-ng pulseaudio pulseaudio-utils
 )
