@@ -8,6 +8,10 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
 
 #include "engine/exercise_form.h"
 #include "engine/level_table.h"
@@ -35,6 +39,8 @@ constexpr std::uint32_t kHome = 110, kEnd = 115;
 // A step may take this long before the trainer counts as hung; the Windows-key recovery, the longest
 // thing a screen does, gives up after half of it.
 constexpr qint64 kAnswerMilliseconds = 1000;
+// An event that has not returned after this long never will.
+constexpr auto kHungAfter = std::chrono::seconds(20);
 // After a printout went to a PDF the program ends six seconds later; the pupils go on hammering the
 // keys for this many events meanwhile, then the next program starts.
 constexpr int kEventsWhileEnding = 40;
@@ -82,6 +88,15 @@ QByteArray contentsOf(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The test program replays a seed up to the event that failed, also when a benchmark's soak found it.
+QString replayer() {
+    const QString self = QCoreApplication::applicationFilePath();
+    return self.endsWith(QStringLiteral("/test_monkey"))
+               ? self
+               : QDir(QCoreApplication::applicationDirPath())
+                     .filePath(QStringLiteral("../tests/test_monkey"));
+}
+
 }  // namespace
 
 Monkey::Monkey(std::uint64_t seed) : seed_(seed), random_(seed) {}
@@ -127,8 +142,8 @@ void Monkey::fail(const QString& what) {
     lines << QStringLiteral(
                  "replay: VEXAR_MONKEY_SEED=%1 VEXAR_MONKEY_EVENTS=%2 QT_QPA_PLATFORM=offscreen %3")
                  .arg(seed_)
-                 .arg(eventsAsked_)
-                 .arg(QCoreApplication::applicationFilePath());
+                 .arg(eventIndex_ + 1)
+                 .arg(replayer());
     failure_ = lines.join(u'\n');
 }
 
@@ -169,12 +184,35 @@ void Monkey::endProgram() {
     Trainer::settle();
 }
 
-QString Monkey::run(int events) {
-    eventsAsked_ = events;
+QString Monkey::run(int events, int every, const std::function<void(int done)>& progress) {
     failure_.clear();
     qInfo("monkey: seed %llu, %d events; replay with VEXAR_MONKEY_SEED=%llu VEXAR_MONKEY_EVENTS=%d",
           static_cast<unsigned long long>(seed_), events, static_cast<unsigned long long>(seed_), events);
+    // An event that never returns (a modal loop, a dead lock) cannot be reported from this thread: a
+    // watchdog names the event and the replay, and ends the run.
+    std::atomic<int> watched{-1};
+    std::atomic<bool> done{false};
+    std::thread watchdog([&, replay = replayer()] {
+        int last = -1;
+        auto since = std::chrono::steady_clock::now();
+        while (!done) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            const int now = watched;
+            if (now != last) {
+                last = now;
+                since = std::chrono::steady_clock::now();
+            } else if (now >= 0 && std::chrono::steady_clock::now() - since > kHungAfter) {
+                std::fprintf(
+                    stderr,
+                    "monkey: event %d never returned; replay: VEXAR_MONKEY_SEED=%llu VEXAR_MONKEY_EVENTS=%d "
+                    "QT_QPA_PLATFORM=offscreen %s\n",
+                    now, static_cast<unsigned long long>(seed_), now + 1, qPrintable(replay));
+                std::abort();
+            }
+        }
+    });
     for (eventIndex_ = 0; eventIndex_ < events && failure_.isEmpty(); ++eventIndex_) {
+        watched = eventIndex_;
         if (!trainer_) {
             startProgram();
         }
@@ -187,6 +225,9 @@ QString Monkey::run(int events) {
             fail(QStringLiteral("the trainer did not answer for %1 ms").arg(answer.elapsed()));
         }
         check(keysInStep_);
+        if (progress && every > 0 && (eventIndex_ + 1) % every == 0) {
+            progress(eventIndex_ + 1);
+        }
         const auto* results = trainer_->screen<Рез>(ScreenId::Рез);
         const bool waitingForEnd =
             results && results->Сообщение->isVisible() && results->Да->isHidden() && results->Нет->isHidden();
@@ -197,6 +238,8 @@ QString Monkey::run(int events) {
     if (trainer_ && failure_.isEmpty()) {
         endProgram();
     }
+    done = true;
+    watchdog.join();
     return failure_;
 }
 

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <random>
 
@@ -32,8 +33,8 @@ class Monkey {
     ~Monkey();
 
     // Runs `events` events; empty when every check held, else what failed, the last events and how to
-    // replay the run.
-    QString run(int events);
+    // replay the run. `progress`, when given, is told the events done after every `every` events.
+    QString run(int events, int every = 0, const std::function<void(int done)>& progress = {});
 
     // The screens that were in front at some point ("Титул", "Рус2", "Рез", "печать" …).
     const QSet<QString>& visited() const { return visited_; }
@@ -75,7 +76,6 @@ class Monkey {
     std::unique_ptr<Trainer> trainer_;
     bool capsLock_ = false;
     int eventIndex_ = 0;
-    int eventsAsked_ = 0;
     int keysInStep_ = 0;
     int programs_ = 0;
     int recordsWritten_ = 0;
