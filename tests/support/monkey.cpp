@@ -97,6 +97,15 @@ QString replayer() {
                      .filePath(QStringLiteral("../tests/test_monkey"));
 }
 
+// Lets what the screens posted run (queued handlers, repaints, deferred deletes), but no timer: the
+// one-second tick comes only as the monkey's own "a second passes", so a seed replays the same run.
+// (A Windows-key recovery still waits for real events of its own, and only there can the tick come by
+// itself.)
+void settlePosted() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 }  // namespace
 
 Monkey::Monkey(std::uint64_t seed) : seed_(seed), random_(seed) {}
@@ -153,6 +162,7 @@ void Monkey::startProgram() {
     capsLock_ = false;
     waitingForEnd_ = 0;
     exits_.clear();
+    started_.fill(false);
     last_ = trainer_->record;
     const int printing = uniform(0, 3);
     const QString pdf = trainer_->folder.filePath(QStringLiteral("vexa.pdf"));
@@ -220,7 +230,7 @@ QString Monkey::run(int events, int every, const std::function<void(int done)>& 
         answer.start();
         keysInStep_ = 0;
         step();
-        Trainer::settle();
+        settlePosted();
         if (answer.elapsed() > kAnswerMilliseconds) {
             fail(QStringLiteral("the trainer did not answer for %1 ms").arg(answer.elapsed()));
         }
@@ -441,6 +451,15 @@ void Monkey::check(int keysPressed) {
                      .arg(judged)
                      .arg(keysPressed));
         }
+        // Nothing is shown to be typed before the level's first "Пуск", so nothing can be right.
+        if (!started_[std::size_t(level)] && after.count > before.count) {
+            fail(QStringLiteral("level %1 counted a correct character before its first Start")
+                     .arg(int(level)));
+        }
+    }
+    for (Level level : kAllLevels) {
+        const auto* form = trainer_->screen<ExerciseForm>(screenOf(level));
+        started_[std::size_t(level)] = started_[std::size_t(level)] || (form && form->Command22->isHidden());
     }
     last_ = now;
     visited_ << activeName();
@@ -453,7 +472,7 @@ void Monkey::check(int keysPressed) {
             }
             const_cast<Рез*>(results)->setProperty("vexar.monkey.exit", true);
             exits_.push_back({now});
-            ++recordsWritten_;
+            recordsWritten_ += logStart_ == LogStart::Unwritable ? 0 : 1;
             checkLog();
         }
     }

@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -21,8 +22,8 @@ struct Trainer;
 // all through the real key and mouse path, on whatever screen is in front. Random from one seed, so
 // a run can be replayed event for event. After every event it checks what must always hold:
 // - the event loop answers within a second;
-// - no level's count or errors ever goes down, and on the symbol levels count + errors grows by no
-//   more than the keys pressed;
+// - no level's count or errors ever goes down, no count grows before the level's first "Пуск", and on
+//   the symbol levels count + errors grows by no more than the keys pressed;
 // - a run of the program leaves at most one record, through its one "Выход"; the log holds only whole
 //   records, each reading back into the figures of the run that wrote it.
 // When the program ends (or waits for its end after a printout), the next pupil starts a new one with
@@ -84,6 +85,7 @@ class Monkey {
     QByteArray logBefore_;
     std::deque<ExitSnapshot> exits_;
     TraineeRecord last_;
+    std::array<bool, kLevelCount> started_{};  // the level's screen has had its "Пуск" pressed
     std::deque<QString> recent_;
     QSet<QString> visited_;
     QString failure_;
