@@ -359,7 +359,9 @@ void Monkey::clickControl() {
     }
     QList<QWidget*> controls;
     for (QWidget* child : form->findChildren<QWidget*>()) {
-        if (child->isVisible() && child->isEnabled() && !child->rect().isEmpty()) {
+        // A pupil reaches the controls on the display, not the key receivers kept off it.
+        const QRect onForm(child->mapTo(form, QPoint()), child->size());
+        if (child->isVisible() && child->isEnabled() && form->rect().intersects(onForm)) {
             controls << child;
         }
     }
