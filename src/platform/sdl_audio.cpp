@@ -71,6 +71,7 @@ void SdlAudio::start() {
                 }
             }
         }
+        SdlMixerDevice::releaseThread();
         QMetaObject::invokeMethod(
             &uiThread_, [this, opened] { takeOpenedDevice(opened); }, Qt::QueuedConnection);
     });

@@ -38,6 +38,14 @@ void cutLeadingSilence(const SdlMixerLibrary& sdl, Mix_Chunk& sound) {
     sound.alen -= cutBytes;
 }
 
+// SDL keeps its hints, the decoders SDL2_mixer loaded and this thread's error text until it is told
+// to let go; the device is the only user of SDL in the program, so closing it shuts SDL down.
+void shutDown(const SdlMixerLibrary& sdl) {
+    sdl.mixQuit();
+    sdl.quit();
+    sdl.tlsCleanup();
+}
+
 }  // namespace
 
 // Chunks exist only once the device, and so the library, is there.
@@ -54,10 +62,12 @@ std::unique_ptr<SdlMixerDevice> SdlMixerDevice::open() {
     sdl->setHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     sdl->setHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Вексар");
     if (sdl->initSubSystem(SDL_INIT_AUDIO) != 0) {
+        shutDown(*sdl);
         return nullptr;
     }
     if (sdl->openAudio(sampleRate, AUDIO_S16SYS, outputChannels, bufferFrames) != 0) {
         sdl->quitSubSystem(SDL_INIT_AUDIO);
+        shutDown(*sdl);
         return nullptr;
     }
     sdl->init(MIX_INIT_MP3);  // loads the MP3 decoder now rather than on the first recording
@@ -69,6 +79,13 @@ SdlMixerDevice::~SdlMixerDevice() {
     sdl_.haltChannel(-1);
     sdl_.closeAudio();
     sdl_.quitSubSystem(SDL_INIT_AUDIO);
+    shutDown(sdl_);
+}
+
+void SdlMixerDevice::releaseThread() {
+    if (const SdlMixerLibrary* sdl = SdlMixerLibrary::load()) {
+        sdl->tlsCleanup();
+    }
 }
 
 DecodedSound SdlMixerDevice::decode(const QString& path) const {

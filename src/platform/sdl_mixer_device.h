@@ -28,6 +28,9 @@ class SdlMixerDevice {
     // nullptr when there is no usable sound device.
     static std::unique_ptr<SdlMixerDevice> open();
     ~SdlMixerDevice();
+    // SDL keeps an error text for every thread that called it, and frees it only for its own threads:
+    // a thread of ours that opened or used the device calls this before it ends.
+    static void releaseThread();
 
     SdlMixerDevice(const SdlMixerDevice&) = delete;
     SdlMixerDevice& operator=(const SdlMixerDevice&) = delete;

@@ -12,9 +12,12 @@ struct SdlMixerLibrary {
     decltype(&::SDL_SetHint) setHint;
     decltype(&::SDL_InitSubSystem) initSubSystem;
     decltype(&::SDL_QuitSubSystem) quitSubSystem;
+    decltype(&::SDL_Quit) quit;
+    decltype(&::SDL_TLSCleanup) tlsCleanup;
     decltype(&::SDL_RWFromFile) rwFromFile;
     decltype(&::Mix_OpenAudio) openAudio;
     decltype(&::Mix_Init) init;
+    decltype(&::Mix_Quit) mixQuit;
     decltype(&::Mix_AllocateChannels) allocateChannels;
     decltype(&::Mix_QuerySpec) querySpec;
     decltype(&::Mix_LoadWAV_RW) loadWavRw;
