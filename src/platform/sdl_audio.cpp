@@ -125,6 +125,7 @@ void SdlAudio::decodeWantedRecordings() {
                 decoded->emplace(path, std::move(sound));
             }
         }
+        SdlMixerDevice::releaseThread();
         QMetaObject::invokeMethod(
             &uiThread_, [this, decoded] { takeDecodedRecordings(decoded); }, Qt::QueuedConnection);
     });
