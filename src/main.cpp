@@ -16,6 +16,7 @@
 #include "platform/qt_printer.h"
 #include "platform/sdl_audio.h"
 #include "platform/system_clock.h"
+#include "platform/task_bar.h"
 #include "platform/wayland_buffers.h"
 #include "platform/x11_pointer.h"
 #include "results/results_log.h"
@@ -67,6 +68,7 @@ int main(int argc, char* argv[]) {
     reportFirstFrameWhenAsked(&screens);
     // The title screen is built before the window is shown, so the first frame already holds it.
     screens.show(ScreenId::Титул);
+    keepOffTaskBar(&screens);
     screens.showOnWholeDisplay();
     // The keyboard grab and the sound device come after the first frame, so the title screen never
     // waits for them; the start-up sound plays as soon as the device is there.

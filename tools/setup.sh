@@ -18,7 +18,7 @@ packages=(
     fonts-liberation
     # end-to-end tests and benchmarks: a private X server (xvfb-run needs xauth), real key and
     # pointer events, the PDF printout
-    xvfb xauth xdotool x11-xkb-utils poppler-utils
+    xvfb xauth xdotool x11-xkb-utils x11-utils poppler-utils
     # installing and packaging: the menu entry and AppStream checks, the Debian package and its
     # checks, and the screenshot reading of the installed program's end-to-end test
     appstream desktop-file-utils dpkg-dev fakeroot file lintian imagemagick

@@ -112,7 +112,9 @@ void ExerciseForm::buildControls() {
     }
 
     ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setRange(0, 0);
+    // Qt draws a range of 0 to 0 as a moving "busy" indicator, which repaints the screen for ever:
+    // until the budget is known the bar is an empty one of a single step.
+    ProgressBar1->setRange(0, 1);
     ProgressBar1->setTextVisible(false);
     setTwipsGeometry(ProgressBar1, 2430, 8170, 8300, row_.progress.height);
     ProgressBar1->setValue(0);
@@ -221,8 +223,9 @@ void ExerciseForm::place() {
 }
 
 void ExerciseForm::setProgressMaximum() {
-    // budget × 60 as a 16-bit product; budgets are kept to 546 minutes, so it always fits.
-    ProgressBar1->setMaximum(saturated(stats().budget * 60LL));
+    // budget × 60 as a 16-bit product; budgets are kept to 546 minutes, so it always fits. A budget of
+    // 0 keeps the bar a single step rather than the "busy" indicator.
+    ProgressBar1->setMaximum(std::max<int>(saturated(stats().budget * 60LL), 1));
     showProgress();
 }
 

@@ -92,8 +92,8 @@ void KeyboardGuard::recover(bool fromReceiver) {
         return;
     }
     countError();
-    resetRecovery();
     recovering_ = false;
+    resetRecovery();
     // Where the desktop took the window away (no keyboard grab), it is taken back.
     if (QWidget* window = form_.window(); !window->isActiveWindow()) {
         window->raise();
@@ -107,7 +107,12 @@ void KeyboardGuard::fastTick() {
     }
 }
 
+// Start resets the recovery too; one that is running keeps its count and its fast timer, or a correct
+// key typed meanwhile would hold the screen until the recovery's deadline.
 void KeyboardGuard::resetRecovery() {
+    if (recovering_) {
+        return;
+    }
     recoveryCount_ = 0;
     recoveryDone_ = 0;
     form_.Timer1->setInterval(0);

@@ -86,12 +86,16 @@ void CentreSymbol::showNext() {
 
 void CentreSymbol::judge(int& character) {
     const int released = form_.lastReleasedKey();
-    if (russian_ ? symbols::cancelsNextRussian(released) : symbols::cancelsNextEnglish(released)) {
+    const bool cancelled =
+        russian_ ? symbols::cancelsNextRussian(released) : symbols::cancelsNextEnglish(released);
+    if (cancelled) {
         character = 0;
     }
     form_.clockFlag = ExerciseForm::kClockRuns;
     LevelStats& stats = form_.stats();
-    if (character == target_) {
+    // A cancelled character is wrong whatever is shown: before Start the target is unset, and 0 would
+    // match it.
+    if (!cancelled && character == target_) {
         increment(stats.count);
         // Pressing Start again from code brings the next symbol and keeps the tick going.
         form_.Command22->click();

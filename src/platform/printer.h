@@ -9,6 +9,7 @@ struct PrintOutcome {
     bool sentToPrinter = false;  // true: handed to a real printer named in `where`
     QString where;               // the printer's name, or the PDF file written instead
     QString error;               // empty on success; otherwise why nothing was printed
+    QString refusal;             // why the printer did not take the job, when the PDF was written instead
 };
 
 // The toolkit printer as the results screen uses it: a paper size code (11 is A5), text items written

@@ -69,6 +69,7 @@ void SdlAudio::start() {
                 }
             }
         }
+        SdlSoundDevice::releaseThread();
         QMetaObject::invokeMethod(
             &uiThread_, [this, opened] { takeOpenedDevice(opened); }, Qt::QueuedConnection);
     });
@@ -122,6 +123,7 @@ void SdlAudio::decodeWantedRecordings() {
                 decoded->emplace(path, std::move(sound));
             }
         }
+        SdlSoundDevice::releaseThread();
         QMetaObject::invokeMethod(
             &uiThread_, [this, decoded] { takeDecodedRecordings(decoded); }, Qt::QueuedConnection);
     });

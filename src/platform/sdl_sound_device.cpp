@@ -16,6 +16,14 @@ constexpr Uint16 bufferFrames = 256;
 // While awake the worker looks this often whether the output may sleep.
 constexpr std::chrono::milliseconds sleepCheck{250};
 
+// SDL keeps its hints, its audio back end's connection and this thread's error text until it is told
+// to let go; the device is the only user of SDL in the program, so closing it shuts SDL down.
+void shutDown(const SdlLibrary& sdl) {
+    sdl.quitSubSystem(SDL_INIT_AUDIO);
+    sdl.quit();
+    sdl.tlsCleanup();
+}
+
 }  // namespace
 
 std::unique_ptr<SdlSoundDevice> SdlSoundDevice::open() {
@@ -27,17 +35,21 @@ std::unique_ptr<SdlSoundDevice> SdlSoundDevice::open() {
     sdl->setHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     sdl->setHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Вексар");
     if (sdl->initSubSystem(SDL_INIT_AUDIO) != 0) {
+        shutDown(*sdl);
         return nullptr;
     }
     std::unique_ptr<SdlSoundDevice> device(new SdlSoundDevice(*sdl));
     // The first opening tells whether there is an output at all; it then sleeps like any other.
     device->output_ = device->openOutput();
     if (!device->output_) {
-        device.reset();
+        shutDown(*sdl);
         return nullptr;
     }
     device->lastSound_ = std::chrono::steady_clock::now();
-    device->worker_ = std::thread([raw = device.get()] { raw->run(); });
+    device->worker_ = std::thread([raw = device.get()] {
+        raw->run();
+        releaseThread();
+    });
     return device;
 }
 
@@ -56,11 +68,12 @@ SdlSoundDevice::~SdlSoundDevice() {
     if (closer_.joinable()) {
         closer_.join();
     }
-    // The last user of SDL shuts it down whole, so that its threads and its connection to the sound
-    // server are gone with the device.
-    sdl_.quitSubSystem(SDL_INIT_AUDIO);
-    if (sdl_.wasInit(0) == 0) {
-        sdl_.quit();
+    shutDown(sdl_);
+}
+
+void SdlSoundDevice::releaseThread() {
+    if (const SdlLibrary* sdl = SdlLibrary::load()) {
+        sdl->tlsCleanup();
     }
 }
 
@@ -133,8 +146,10 @@ void SdlSoundDevice::run() {
             if (closer_.joinable()) {
                 closer_.join();
             }
-            closer_ = std::thread(
-                [this, sleeping = std::move(output)]() mutable { closeOutput(std::move(sleeping)); });
+            closer_ = std::thread([this, sleeping = std::move(output)]() mutable {
+                closeOutput(std::move(sleeping));
+                releaseThread();
+            });
             lock.lock();
         }
     }

@@ -30,6 +30,10 @@ class SdlSoundDevice {
     static std::unique_ptr<SdlSoundDevice> open();
     ~SdlSoundDevice();
 
+    // SDL keeps an error text for every thread that called it, and frees it only for its own threads:
+    // a thread of ours that opened the device or decoded a sound calls this before it ends.
+    static void releaseThread();
+
     SdlSoundDevice(const SdlSoundDevice&) = delete;
     SdlSoundDevice& operator=(const SdlSoundDevice&) = delete;
 

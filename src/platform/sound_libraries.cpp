@@ -34,7 +34,7 @@ const SdlLibrary* SdlLibrary::load() {
         return resolve(library, "SDL_SetHint", api.setHint) &&
                resolve(library, "SDL_InitSubSystem", api.initSubSystem) &&
                resolve(library, "SDL_QuitSubSystem", api.quitSubSystem) &&
-               resolve(library, "SDL_WasInit", api.wasInit) && resolve(library, "SDL_Quit", api.quit) &&
+               resolve(library, "SDL_Quit", api.quit) && resolve(library, "SDL_TLSCleanup", api.tlsCleanup) &&
                resolve(library, "SDL_OpenAudioDevice", api.openAudioDevice) &&
                resolve(library, "SDL_PauseAudioDevice", api.pauseAudioDevice) &&
                resolve(library, "SDL_CloseAudioDevice", api.closeAudioDevice) &&

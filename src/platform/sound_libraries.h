@@ -12,8 +12,8 @@ struct SdlLibrary {
     decltype(&::SDL_SetHint) setHint;
     decltype(&::SDL_InitSubSystem) initSubSystem;
     decltype(&::SDL_QuitSubSystem) quitSubSystem;
-    decltype(&::SDL_WasInit) wasInit;
     decltype(&::SDL_Quit) quit;
+    decltype(&::SDL_TLSCleanup) tlsCleanup;
     decltype(&::SDL_OpenAudioDevice) openAudioDevice;
     decltype(&::SDL_PauseAudioDevice) pauseAudioDevice;
     decltype(&::SDL_CloseAudioDevice) closeAudioDevice;

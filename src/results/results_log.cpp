@@ -31,6 +31,21 @@ bool isWritableFolder(const QString& folder) {
     return info.isDir() && info.isWritable();
 }
 
+// What the log needs before a new record so that the record starts on a line of its own: nothing
+// after a line break, else the rest of CR LF. A log edited by hand, or cut short by a full disk in
+// another program, may end in the middle of a line; its bytes stay as they are.
+QByteArray lineBreakAfter(const QString& path, qint64 size) {
+    if (size <= 0) {
+        return {};
+    }
+    QFile log(path);
+    char last = '\n';
+    if (!log.open(QIODevice::ReadOnly) || !log.seek(size - 1) || !log.getChar(&last)) {
+        return {};
+    }
+    return last == '\n' ? QByteArray() : last == '\r' ? QByteArray("\n") : QByteArray("\r\n");
+}
+
 QString native(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
@@ -77,7 +92,8 @@ bool ResultsLog::append(const QByteArray& record) {
         return false;
     }
     const qint64 oldSize = file_.size();
-    const bool written = file_.write(record) == record.size() && syncToDisk(file_.handle());
+    const QByteArray whole = lineBreakAfter(path_, oldSize) + record;
+    const bool written = file_.write(whole) == whole.size() && syncToDisk(file_.handle());
     if (!written) {
         const QString reason = file_.error() == QFileDevice::ResourceError
                                    ? QStringLiteral("на диске нет места")

@@ -158,14 +158,18 @@ void Рез::print() {
     printRecord(record(), dateTimeItem(platform().clock.now()), printer);
     const PrintOutcome outcome = printer.finish();
     log_->close();
-    if (outcome.sentToPrinter) {
+    if (outcome.sentToPrinter && outcome.error.isEmpty()) {
         screens().endProgram();
         return;
     }
-    tell(outcome.error.isEmpty()
-             ? QStringLiteral("Принтер не найден. Результаты сохранены в файл %1").arg(outcome.where)
-             : outcome.error,
-         !outcome.error.isEmpty());
+    if (!outcome.error.isEmpty()) {
+        tell(outcome.error, true);
+    } else {
+        const QString why =
+            outcome.refusal.isEmpty() ? QStringLiteral("Принтер не найден.") : outcome.refusal;
+        tell(why + QStringLiteral(" Результаты сохранены в файл %1").arg(outcome.where),
+             !outcome.refusal.isEmpty());
+    }
     QTimer::singleShot(kFarewellMilliseconds, this, [this] { screens().endProgram(); });
 }
 

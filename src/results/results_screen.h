@@ -20,6 +20,9 @@ class Рез : public Form, public ResultsBoard {
     ~Рез() override;
 
     void load() override;
+    // Closing the results screen would bring back the screen beneath after the record was written,
+    // and a second "Выход" would write it again: the way out is through "Да" or "Нет".
+    bool queryUnload() override { return false; }
 
     // The result label of a level (Ру1 … Ру5, Ан1 … Ан4), written by the exercise screens.
     Label* resultLabel(Level level) const override { return resultLabels_[std::size_t(level)]; }

@@ -63,6 +63,14 @@ constexpr std::array<LevelButton, 4> kEnglishButtons = {{{Level::Анг1, 8520, 
                                                          {Level::Анг4, 11040, 8280, 0x00C000C0}}};
 constexpr double kLevelButtonSide = 612;
 
+// The designed places suit displays from 1024 × 768 pixels up.
+constexpr double kDesignedWidth = 1024 * kTwipsPerPixel;
+constexpr double kDesignedHeight = 768 * kTwipsPerPixel;
+// On a smaller display the rows under the boxes move up together until the lowest, that of
+// "О программе", ends this far above the bottom edge.
+constexpr double kSmallDisplayMargin = 90;
+constexpr double kAboutRowTop = 9600;
+
 }  // namespace
 
 Титул::Титул(Context& context, QWidget* parent) : Form(context, parent) {
@@ -126,7 +134,17 @@ void Титул::buildControls() {
     Справ->setBackColor(bgr::kYellow);
     Справ->setOpaque(true);
     Справ->setCursor(Qt::PointingHandCursor);
-    setTwipsGeometry(Справ, 2760, 9600, 1815, 285);
+    setTwipsGeometry(Справ, 2760, kAboutRowTop, 1815, 285);
+
+    for (QWidget* row : std::initializer_list<QWidget*>{Label3, Label4, Ур_сложР, Ур_слА, Справ}) {
+        designedRows_.emplace_back(row, twipsTop(row));
+    }
+    for (Button* button : Русск) {
+        designedRows_.emplace_back(button, twipsTop(button));
+    }
+    for (Button* button : А) {
+        designedRows_.emplace_back(button, twipsTop(button));
+    }
 }
 
 void Титул::connectHandlers() {
@@ -171,9 +189,40 @@ void Титул::activate() {
     place(Text1, display, 0.5, 0.29);
     place(Text2, display, 0.5, 0.4);
     moveTwips(Рез_тат, freeShareLeft(Рез_тат, display, 0.77), display.height() * 0.85);
+    fitSmallDisplay(display);
     // The prompt was placed with the width it had before; on the first activation that is the empty
     // label's, so the prompt then starts at the middle of the screen.
-    Label1->setCaption(QString::fromUtf8(kPrompt));
+    setPrompt(kPrompt);
+}
+
+// Below 1024 × 768 the designed places run off the display ("О программе" and the labels under the
+// level buttons first) or into each other. There the rows under the boxes move up as one, "Результат"
+// joins the row of "О программе" at its own left, the minutes label keeps only its text's width, and
+// the prompt is centred on whatever it says, so nothing overlaps the pictures beside it.
+void Титул::fitSmallDisplay(QSizeF display) {
+    smallDisplay_ = display.width() < kDesignedWidth || display.height() < kDesignedHeight;
+    if (!smallDisplay_) {
+        for (const auto& [row, top] : designedRows_) {
+            moveTwips(row, twipsLeft(row), top);
+        }
+        return;
+    }
+    const double lowest = kAboutRowTop + twipsSize(Рез_тат).height();
+    const double lift = std::max(0.0, lowest + kSmallDisplayMargin - display.height());
+    for (const auto& [row, top] : designedRows_) {
+        moveTwips(row, twipsLeft(row), top - lift);
+    }
+    moveTwips(Рез_тат, twipsLeft(Рез_тат), kAboutRowTop - lift);
+    const double minutesWidth = toTwips(Label2->sizeHint().width()) + 2 * kSmallDisplayMargin;
+    setTwipsGeometry(Label2, (display.width() - minutesWidth) / 2, twipsTop(Label2), minutesWidth,
+                     twipsSize(Label2).height());
+}
+
+void Титул::setPrompt(const char* caption) {
+    Label1->setCaption(QString::fromUtf8(caption));
+    if (smallDisplay_) {
+        moveTwips(Label1, freeShareLeft(Label1, displayTwips(), 0.5), twipsTop(Label1));
+    }
 }
 
 Button* Титул::levelButton(Level level) const {
@@ -188,7 +237,7 @@ void Титул::disableLevel(Level level) {
 void Титул::surnameKeyDown(int& keyCode) {
     if (keyCode == vk::kAlt) {
         platform().sounds.play(sound::kClick);
-        Label1->setCaption(QString::fromUtf8(kPrompt));
+        setPrompt(kPrompt);
         Label1->setOpaque(false);
     } else if (keyCode == vk::kCapsLock) {
         keyCode = 0;
@@ -198,7 +247,7 @@ void Титул::surnameKeyDown(int& keyCode) {
 void Титул::surnameKeyPress(int& character) {
     if (isLatinOnRussianKey(character)) {
         character = 0;
-        Label1->setCaption(QString::fromUtf8(kSwitchLayout));
+        setPrompt(kSwitchLayout);
         highlight(Label1);
         platform().sounds.play(sound::kStandardAlert);
     }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <utility>
+#include <vector>
 
 #include "engine/controls.h"
 #include "engine/form.h"
@@ -50,6 +52,12 @@ class Титул : public Form, public LevelMenu {
     void minutesChanged();
     void openLevel(Level level, const char* alertSound);
     void highlight(Label* label);
+    void setPrompt(const char* caption);
+    void fitSmallDisplay(QSizeF display);
+
+    // The controls that keep their designed places, with their designed tops in twips.
+    std::vector<std::pair<QWidget*, double>> designedRows_;
+    bool smallDisplay_ = false;
 };
 
 }  // namespace vexar

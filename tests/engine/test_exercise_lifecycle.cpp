@@ -1,3 +1,4 @@
+#include <QAbstractAnimation>
 #include <QTest>
 
 #include "exercise_driver.h"
@@ -30,6 +31,8 @@ class ExerciseLifecycleTest : public QObject {
     void startAgainAfterTheTimeRanOut();
     void reEntryGoesOnWithClockAndProgressBar();
     void progressBarHoldsAtItsMaximum();
+    void progressBarIsEmptyAndStillBeforeStart_data();
+    void progressBarIsEmptyAndStillBeforeStart();
     void russianLevel4ButtonIsDisabledOnceItsTimeRanOut();
     void countsSurviveVisitsAndLevelsStaySeparate();
     void reArmingTheTickKeepsItsPeriod();
@@ -309,6 +312,33 @@ void ExerciseLifecycleTest::progressBarHoldsAtItsMaximum() {
     form->Command22->click();
     ExerciseDriver::tick(form);
     QCOMPARE(form->ProgressBar1->value(), form->ProgressBar1->maximum());
+}
+
+void ExerciseLifecycleTest::progressBarIsEmptyAndStillBeforeStart_data() {
+    QTest::addColumn<Level>("level");
+    QTest::addColumn<QString>("minutes");
+    for (Level level : kAllLevels) {
+        const QByteArray name = "level " + QByteArray::number(int(level));
+        QTest::newRow(name + " 5 minutes") << level << QStringLiteral("5");
+        QTest::newRow(name + " 0 minutes") << level << QStringLiteral("0");
+    }
+}
+
+// A bar with nothing to measure yet is drawn empty; a range of 0 to 0 would make the style draw its
+// moving "busy" indicator, which keeps the screen repainting while the pupil reads it.
+void ExerciseLifecycleTest::progressBarIsEmptyAndStillBeforeStart() {
+    QFETCH(Level, level);
+    QFETCH(QString, minutes);
+    QApplication::setStyle(QStringLiteral("Windows"));
+    Trainer trainer;
+    ExerciseForm* form = ExerciseDriver(trainer).open(level, minutes);
+    QProgressBar* bar = form->ProgressBar1;
+
+    bar->grab();
+
+    QVERIFY(bar->maximum() > bar->minimum());
+    QCOMPARE(bar->value(), bar->minimum());
+    QVERIFY(bar->findChildren<QAbstractAnimation*>().isEmpty());
 }
 
 void ExerciseLifecycleTest::russianLevel4ButtonIsDisabledOnceItsTimeRanOut() {

@@ -18,6 +18,7 @@ class KeyboardGuardTest : public QObject {
     void windowsKeysRecover();
     void secondWindowsKeyDuringRecoveryStillEnds();
     void recoveryEndsWhenTheFastTimerCannotTick();
+    void aCorrectKeyDuringRecoveryLeavesItsFastTimerRunning();
     void leaveKeys_data();
     void leaveKeys();
     void numLockAndKeyRightOfFullStopStoredAsZeroOnSymbolLevels_data();
@@ -139,6 +140,30 @@ void KeyboardGuardTest::recoveryEndsWhenTheFastTimerCannotTick() {
     QCOMPARE(form->Timer1->interval(), 0);
     trainer.keys.tap(xkey::CapsLock);
     QVERIFY(form->Label1->isVisibleTo(form));
+}
+
+void KeyboardGuardTest::aCorrectKeyDuringRecoveryLeavesItsFastTimerRunning() {
+    Trainer trainer;
+    ExerciseForm* form = started(trainer, Level::Рус2);
+    const QString target = form->Command2->text();
+    bool typed = false;
+    QList<int> intervalsAfterTheKey;
+    // The first click of the recovery types the symbol shown, which brings the next one as Start does.
+    trainer.fake.pointer.onClick = [&] {
+        if (!typed) {
+            typed = true;
+            trainer.keys.type(target);
+        } else {
+            intervalsAfterTheKey << form->Timer1->interval();
+        }
+    };
+
+    trainer.keys.tap(xkey::SuperL);
+
+    QCOMPARE(trainer.record[Level::Рус2].count, Int16(1));
+    QVERIFY(!intervalsAfterTheKey.isEmpty());
+    QCOMPARE(intervalsAfterTheKey, QList<int>(intervalsAfterTheKey.size(), 1));
+    QCOMPARE(form->Timer1->interval(), 0);
 }
 
 void KeyboardGuardTest::leaveKeys_data() {

@@ -33,6 +33,8 @@ class CentreSymbolTest : public QObject {
     void drawEndsEvenWithAGeneratorStuckOnRejectedValues();
     void judging_data();
     void judging();
+    void aCancelledCharacterBeforeStartIsNeverCorrect_data();
+    void aCancelledCharacterBeforeStartIsNeverCorrect();
     void lastSymbolIsNotRepeatedInTheNextRun();
     void firstFocusFollowsTheFocusOrder_data();
     void firstFocusFollowsTheFocusOrder();
@@ -157,6 +159,35 @@ void CentreSymbolTest::judging() {
     QCOMPARE(targetOf(form) != target, counted);
     QCOMPARE(trainer.fake.sounds.played, counted ? QStringList() : QStringList{"error"});
     QCOMPARE(QApplication::focusWidget(), form->Command26);
+}
+
+void CentreSymbolTest::aCancelledCharacterBeforeStartIsNeverCorrect_data() {
+    QTest::addColumn<Level>("level");
+    QTest::addColumn<std::uint32_t>("cancelling");
+    QTest::addColumn<QString>("letter");
+    QTest::newRow("Рус2 after digit keys") << Level::Рус2 << xkey::Digit1 << QStringLiteral("ф");
+    QTest::newRow("Анг2 after digit keys") << Level::Анг2 << xkey::Digit1 << QStringLiteral("a");
+    QTest::newRow("Анг2 after the = key") << Level::Анг2 << 21u << QStringLiteral("a");
+}
+
+// No symbol is shown before Start, so the target is unset: a character cancelled to 0 must not match
+// it, count as correct and bring a symbol without Start.
+void CentreSymbolTest::aCancelledCharacterBeforeStartIsNeverCorrect() {
+    QFETCH(Level, level);
+    QFETCH(std::uint32_t, cancelling);
+    QFETCH(QString, letter);
+    Trainer trainer;
+    ExerciseForm* form = ExerciseDriver(trainer).open(level, QStringLiteral("5"));
+    form->Command26->setFocus(Qt::OtherFocusReason);
+
+    trainer.keys.tap(cancelling);
+    trainer.keys.tap(cancelling);
+    trainer.keys.type(letter);
+
+    QCOMPARE(trainer.record[level].count, Int16(0));
+    QCOMPARE(trainer.record[level].errors, Int16(3));
+    QCOMPARE(form->Command2->text(), QString());
+    QVERIFY(form->Command22->isVisible());
 }
 
 void CentreSymbolTest::lastSymbolIsNotRepeatedInTheNextRun() {

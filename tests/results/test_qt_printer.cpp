@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "modules/printing/send_document.h"
+#include "platform/module_loader.h"
 #include "platform/qt_printer.h"
 #include "results/record_format.h"
 
@@ -91,6 +93,24 @@ class TestQtPrinter : public QObject {
         QVERIFY(!askedForPath);
         QVERIFY(outcome.where.isEmpty() && outcome.error.isEmpty());
         QVERIFY(!QFileInfo::exists(folder_.filePath(u"never.pdf"_s)));
+    }
+
+    // A printer the print system does not know refuses the job the way a real one out of order does.
+    void aRefusedJobIsSavedAsThePdfAndBothAreTold() {
+        const auto send =
+            reinterpret_cast<SendDocumentToFunction>(moduleFunction("vexar_printing", "vexarSendDocumentTo"));
+        QVERIFY(send);
+        const QString pdf = folder_.filePath(u"refused.pdf"_s);
+        const PrintDocument document{QPageSize(QPageSize::A5), {u"Результаты работы"_s}, [&] { return pdf; }};
+        PrintOutcome outcome;
+
+        send(document, u"Кабинет 12"_s, outcome);
+
+        QVERIFY(!outcome.sentToPrinter);
+        QCOMPARE(outcome.refusal, u"Принтер «Кабинет 12» не принял задание."_s);
+        QCOMPARE(outcome.where, pdf);
+        QCOMPARE(outcome.error, QString());
+        QCOMPARE(textLinesOf(pdf), QStringList{u"Результаты работы"_s});
     }
 
     void aPdfThatCannotBeWrittenIsToldInRussian() {

@@ -72,6 +72,34 @@ class TestResultsLog : public QObject {
         QCOMPARE(contentsOf(path), recordNumbered(1) + recordNumbered(2));
     }
 
+    void aLogEndingWithoutALineBreakGetsTheRecordOnANewLine_data() {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("between");
+        QTest::newRow("empty") << QByteArray() << QByteArray();
+        QTest::newRow("a whole line") << QByteArray("old\r\n") << QByteArray();
+        QTest::newRow("a bare LF") << QByteArray("old\n") << QByteArray();
+        QTest::newRow("no line break") << QByteArray("old \xD0\xF3\x32: \xE7\xED 15") << QByteArray("\r\n");
+        QTest::newRow("cut inside CR LF") << QByteArray("old\r") << QByteArray("\n");
+    }
+
+    // A log edited by hand, or cut short by a full disk elsewhere, may end in the middle of a line: the
+    // record starts on a line of its own and every old byte stays.
+    void aLogEndingWithoutALineBreakGetsTheRecordOnANewLine() {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, between);
+        const QString path = inFolder(u"unfinished-%1.txt"_s.arg(QTest::currentDataTag()));
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(before);
+        old.close();
+
+        ResultsLog log(path);
+        QVERIFY(log.append(recordNumbered(1)));
+        QVERIFY(log.append(recordNumbered(2)));
+
+        QCOMPARE(contentsOf(path), before + between + recordNumbered(1) + recordNumbered(2));
+    }
+
     void aRecordThatDoesNotFitIsTakenBackWhole() {
         const QString path = inFolder(u"cut-short.txt"_s);
         ResultsLog log(path);

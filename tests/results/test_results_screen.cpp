@@ -14,6 +14,8 @@
 using namespace vexar;
 using namespace vexar::test;
 
+Q_DECLARE_METATYPE(vexar::PrintOutcome)
+
 // The results screen as a pupil reaches it from the title screen: the greeting, the way back, and
 // the way out through the results log and the printout.
 class TestResultsScreen : public QObject {
@@ -49,6 +51,18 @@ class TestResultsScreen : public QObject {
     QByteArray logContents() const {
         QFile log(trainer_->logPath);
         return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+    }
+
+    // Alt+F4 on the focused control, or the window manager's close of the window.
+    void requestClose(bool byKeys) {
+        if (byKeys) {
+            trainer_->keys.press(xkey::AltL);
+            trainer_->keys.tap(xkey::F4, xmod::Alt);
+            trainer_->keys.release(xkey::AltL, xmod::Alt);
+        } else {
+            trainer_->screens.close();
+        }
+        Trainer::settle();
     }
 
     void verifyOnlyYesAndNoLeft(const Рез* results) {
@@ -230,23 +244,27 @@ class TestResultsScreen : public QObject {
     }
 
     void aPrintoutThatMissedThePrinterIsToldBeforeTheEnd_data() {
-        QTest::addColumn<QString>("where");
-        QTest::addColumn<QString>("error");
+        QTest::addColumn<PrintOutcome>("outcome");
         QTest::addColumn<QString>("message");
-        QTest::newRow("written to a PDF") << "/home/pupil/vexa-2026-12-20-090507.pdf"
-                                          << ""
-                                          << "Принтер не найден. Результаты сохранены в файл "
-                                             "/home/pupil/vexa-2026-12-20-090507.pdf";
-        QTest::newRow("nothing written") << ""
-                                         << "Печать не удалась: нет места на диске."
-                                         << "Печать не удалась: нет места на диске.";
+        const QString pdf = QStringLiteral("/home/pupil/vexa-2026-12-20-090507.pdf");
+        const QString refused = QStringLiteral("Принтер «Кабинет 12» не принял задание.");
+        QTest::newRow("written to a PDF")
+            << PrintOutcome{false, pdf, {}, {}}
+            << QStringLiteral("Принтер не найден. Результаты сохранены в файл %1").arg(pdf);
+        QTest::newRow("nothing written")
+            << PrintOutcome{false, {}, QStringLiteral("Печать не удалась: нет места на диске."), {}}
+            << QStringLiteral("Печать не удалась: нет места на диске.");
+        QTest::newRow("refused, written to a PDF")
+            << PrintOutcome{false, pdf, {}, refused}
+            << refused + QStringLiteral(" Результаты сохранены в файл %1").arg(pdf);
+        QTest::newRow("refused by the printer")
+            << PrintOutcome{true, QStringLiteral("Кабинет 12"), refused, {}} << refused;
     }
 
     void aPrintoutThatMissedThePrinterIsToldBeforeTheEnd() {
-        QFETCH(QString, where);
-        QFETCH(QString, error);
+        QFETCH(PrintOutcome, outcome);
         QFETCH(QString, message);
-        trainer_->fake.printer.outcome = PrintOutcome{false, where, error};
+        trainer_->fake.printer.outcome = outcome;
         Рез* results = showResults();
         QTest::mouseClick(results->Выход, Qt::LeftButton);
 
@@ -255,6 +273,46 @@ class TestResultsScreen : public QObject {
         QVERIFY(results->Сообщение->isVisible());
         QCOMPARE(results->Сообщение->caption(), message);
         QVERIFY(!trainer_->screens.isEnding());  // the pupil is given time to read it
+    }
+
+    void closeRequestsAreRefusedSoEveryRunLeavesOneRecord_data() {
+        QTest::addColumn<bool>("byKeys");
+        QTest::newRow("Alt+F4") << true;
+        QTest::newRow("the window's close") << false;
+    }
+
+    void closeRequestsAreRefusedSoEveryRunLeavesOneRecord() {
+        QFETCH(bool, byKeys);
+        typeSurname(QStringLiteral("Иванов"));
+        workSecondRussianLevel();
+        Рез* results = showResults();
+        results->resultLabel(Level::Рус2)->setCaption(QStringLiteral("Ру2: зн 150"));
+
+        requestClose(byKeys);
+        QCOMPARE(trainer_->active(), results);
+        QTest::mouseClick(results->Выход, Qt::LeftButton);
+        requestClose(byKeys);
+
+        QCOMPARE(trainer_->active(), results);
+        QCOMPARE(results->resultLabel(Level::Рус2)->caption(), QStringLiteral("Ру2: зн 150"));
+        verifyOnlyYesAndNoLeft(results);
+        QVERIFY(!trainer_->screens.isEnding());
+        QCOMPARE(logContents().count(cp1251::encode(dateTime() + QStringLiteral("Иванов"))), 1);
+    }
+
+    void aCloseRequestDoesNotCancelTheEndAfterAPdf() {
+        trainer_->fake.printer.outcome = PrintOutcome{false, QStringLiteral("/tmp/vexa.pdf"), QString()};
+        Рез* results = showResults();
+        QTest::mouseClick(results->Выход, Qt::LeftButton);
+        QTest::mouseClick(results->Да, Qt::LeftButton);
+
+        requestClose(true);
+        requestClose(false);
+
+        QCOMPARE(trainer_->active(), results);
+        QVERIFY(results->Сообщение->isVisible());
+        // The end comes about six seconds after the answer.
+        QTRY_VERIFY_WITH_TIMEOUT(trainer_->screens.isEnding(), 8000);
     }
 };
 

@@ -8,18 +8,6 @@
 namespace vexar {
 namespace {
 
-PrintOutcome chooseDestination(QPrinter& printer, const std::function<QString()>& pdfPath) {
-    const QPrinterInfo installed = QPrinterInfo::defaultPrinter();
-    if (!installed.isNull()) {
-        printer.setPrinterName(installed.printerName());
-        return {true, installed.printerName(), {}};
-    }
-    const QString pdf = pdfPath();
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
-    return {false, pdf, {}};
-}
-
 void layOut(QPrinter& printer, QPainter& painter, const QStringList& lines) {
     // The painter's origin is the corner of the printable area, inside the printer's margins. Long lines
     // wrap rather than run off the sheet; a line that no longer fits starts a new page.
@@ -37,22 +25,49 @@ void layOut(QPrinter& printer, QPainter& painter, const QStringList& lines) {
     }
 }
 
-}  // namespace
-}  // namespace vexar
-
-Q_DECL_EXPORT void vexarSendDocument(const vexar::PrintDocument& document, vexar::PrintOutcome& outcome) {
+// Lays the document out on the named printer, or into the PDF file when no printer is named; false
+// when the printer or the file does not take it.
+bool printOn(const PrintDocument& document, const QString& printerName, const QString& pdf) {
     QPrinter printer(QPrinter::HighResolution);
-    outcome = vexar::chooseDestination(printer, document.pdfPath);
+    if (printerName.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+    } else {
+        printer.setPrinterName(printerName);
+    }
     if (document.pageSize) {
         printer.setPageSize(*document.pageSize);
     }
     QPainter painter;
     if (!painter.begin(&printer)) {
-        outcome.error = outcome.sentToPrinter
-                            ? QStringLiteral("Принтер «%1» не принял задание.").arg(outcome.where)
-                            : QStringLiteral("Не удалось записать файл %1.").arg(outcome.where);
-        return;
+        return false;
     }
-    vexar::layOut(printer, painter, document.lines);
-    painter.end();
+    layOut(printer, painter, document.lines);
+    return painter.end();
+}
+
+}  // namespace
+}  // namespace vexar
+
+Q_DECL_EXPORT void vexarSendDocument(const vexar::PrintDocument& document, vexar::PrintOutcome& outcome) {
+    vexarSendDocumentTo(document, QPrinterInfo::defaultPrinter().printerName(), outcome);
+}
+
+Q_DECL_EXPORT void vexarSendDocumentTo(const vexar::PrintDocument& document, const QString& printerName,
+                                       vexar::PrintOutcome& outcome) {
+    outcome = {};
+    if (!printerName.isEmpty()) {
+        if (vexar::printOn(document, printerName, {})) {
+            outcome = {true, printerName, {}, {}};
+            return;
+        }
+        // A printer that refuses the job must not lose the page: it goes to the PDF as where there is
+        // no printer, and the pupil is told both.
+        outcome.refusal = QStringLiteral("Принтер «%1» не принял задание.").arg(printerName);
+    }
+    outcome.where = document.pdfPath();
+    if (!vexar::printOn(document, {}, outcome.where)) {
+        outcome.error = (outcome.refusal.isEmpty() ? QString() : outcome.refusal + u' ') +
+                        QStringLiteral("Не удалось записать файл %1.").arg(outcome.where);
+    }
 }

@@ -23,3 +23,8 @@ struct PrintDocument {
 // margins and sends them to the desktop's default printer, or to the PDF file where there is none.
 extern "C" void vexarSendDocument(const vexar::PrintDocument& document, vexar::PrintOutcome& outcome);
 using SendDocumentFunction = decltype(&vexarSendDocument);
+// The same to the printer of that name, or to the PDF when the name is empty. A printer that does not
+// take the job gets the page saved as the PDF instead, and the outcome says both.
+extern "C" void vexarSendDocumentTo(const vexar::PrintDocument& document, const QString& printerName,
+                                    vexar::PrintOutcome& outcome);
+using SendDocumentToFunction = decltype(&vexarSendDocumentTo);

@@ -1,0 +1,31 @@
+#include "platform/task_bar.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+
+// Xlib last: its macros (None, Bool, KeyPress …) clash with names in Qt's headers.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace vexar {
+
+void keepOffTaskBar(QWidget* window) {
+    if (!window || QGuiApplication::platformName() != QLatin1String("xcb")) {
+        return;
+    }
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    Display* display = x11 ? x11->display() : nullptr;
+    if (!display) {
+        return;
+    }
+    // The states go on the window before it is mapped; the toolkit adds its own (full screen) to
+    // those it finds there when it shows the window.
+    const auto id = static_cast<Window>(window->winId());
+    Atom states[] = {XInternAtom(display, "_NET_WM_STATE_SKIP_TASKBAR", False),
+                     XInternAtom(display, "_NET_WM_STATE_SKIP_PAGER", False)};
+    XChangeProperty(display, id, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeAppend,
+                    reinterpret_cast<unsigned char*>(states), 2);
+    XFlush(display);
+}
+
+}  // namespace vexar
