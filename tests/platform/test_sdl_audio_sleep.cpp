@@ -25,6 +25,7 @@ class TestSdlAudioSleep : public QObject {
 
     void theDeviceSleepsAfterTheLastSoundAndWakesForTheNext_data();
     void theDeviceSleepsAfterTheLastSoundAndWakesForTheNext();
+    void soundsAfterTheServerWentAwayAreSilentAndNothingHangs();
 
   private:
     ListeningBench bench_;
@@ -93,6 +94,26 @@ void TestSdlAudioSleep::theDeviceSleepsAfterTheLastSoundAndWakesForTheNext() {
     QVERIFY(errors_.isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(!audio->deviceAwake(), 10000);
     QTRY_COMPARE(bench_.server->streamsOf(program), 0);
+}
+
+void TestSdlAudioSleep::soundsAfterTheServerWentAwayAreSilentAndNothingHangs() {
+    std::optional<SoundServer> leaving;
+    leaving.emplace();
+    QVERIFY(leaving->serveThisProcess());
+    const auto restore = qScopeGuard([&] { bench_.server->serveThisProcess(); });
+    qputenv("SDL_AUDIODRIVER", "pulseaudio");
+    auto audio = bench_.recordings.makeAudio(errors_);
+    audio->start();
+    QTRY_COMPARE(audio->deviceState(), DeviceState::ready);
+    QTRY_VERIFY_WITH_TIMEOUT(!audio->deviceAwake(), 10000);
+
+    leaving.reset();
+    audio->play(QStringLiteral("click2"));
+    audio->execute(vexar::cp1251::encode("Play " + TestRecordings::tone));
+    QTRY_VERIFY_WITH_TIMEOUT(!audio->deviceAwake(), 10000);
+    audio->play(QStringLiteral("error"));
+    QVERIFY(errors_.isEmpty());
+    audio.reset();
 }
 
 QTEST_MAIN(TestSdlAudioSleep)
