@@ -4,7 +4,8 @@
 # the mouse (its screen decodes all 63 recordings). Prints one line per round.
 # Usage: bench/bench_recordings_memory.sh [VEXAR [ROUNDS]]   (default build/vexar, 3 rounds)
 here="$(cd "$(dirname "$0")" && pwd)"
-source "$here/../tests/e2e/lib/x11.bash"
+# shellcheck source-path=SCRIPTDIR
+source "$(dirname "$0")/../tests/e2e/lib/x11.bash"
 
 binary=${1:-$here/../build/vexar}
 rounds=${2:-3}
