@@ -2,9 +2,11 @@
 #include <QTest>
 
 #include "fake_platform.h"
+#include "record_fixture.h"
 #include "results/record_format.h"
 
 using namespace vexar;
+using namespace vexar::test;
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(vexar::TraineeRecord)
@@ -29,19 +31,6 @@ QByteArray windows1251(const QByteArray& utf8) {
     }
     out.truncate(out.size() - qsizetype(outLeft));
     return out;
-}
-
-TraineeRecord recordOf(const QString& surname, std::initializer_list<std::pair<Level, LevelStats>> worked) {
-    TraineeRecord record;
-    record.surname = surname;
-    for (const auto& [level, stats] : worked) {
-        record[level] = stats;
-    }
-    return record;
-}
-
-LevelStats stats(int count, int errors, int seconds, int speed) {
-    return LevelStats{Int16(count), Int16(errors), Int16(seconds), Int16(speed), 5, 1};
 }
 
 // Every level worked, each with numbers of its own so that a level printing another's stats shows.

@@ -3,29 +3,18 @@
 #include <QTest>
 
 #include "platform/cp1251.h"
+#include "record_fixture.h"
 #include "results/record_format.h"
 #include "results/results_log.h"
 #include "summary/log_reader.h"
 
 using namespace vexar;
+using namespace vexar::test;
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(vexar::TraineeRecord)
 
 namespace {
-
-TraineeRecord recordOf(const QString& surname, std::initializer_list<std::pair<Level, LevelStats>> worked) {
-    TraineeRecord record;
-    record.surname = surname;
-    for (const auto& [level, stats] : worked) {
-        record[level] = stats;
-    }
-    return record;
-}
-
-LevelStats stats(int count, int errors, int seconds, int speed) {
-    return LevelStats{Int16(count), Int16(errors), Int16(seconds), Int16(speed), 5, 1};
-}
 
 struct ReadBack {
     QList<LogRecord> records;
