@@ -8,16 +8,17 @@ namespace vexar {
 
 KeyboardPicture::KeyboardPicture(std::span<const PictureKey> keys, QWidget* screen) : table_(keys) {
     buttons_.reserve(qsizetype(keys.size()));
-    for (const PictureKey& spec : keys) {
-        const QFont font = designFont(QString::fromUtf8(spec.font.family), spec.font.points, spec.font.bold);
-        auto* button = new Button(QString::fromUtf8(spec.caption), kRestColor, font, screen);
-        button->setObjectName(QString::fromUtf8(spec.name));
+    for (const PictureKey& entry : keys) {
+        const QFont font =
+            designFont(QString::fromUtf8(entry.font.family), entry.font.points, entry.font.bold);
+        auto* button = new Button(QString::fromUtf8(entry.caption), kRestColor, font, screen);
+        button->setObjectName(QString::fromUtf8(entry.name));
         // A key takes the focus only from the mouse, so Tab does not wander through the picture.
         button->setFocusPolicy(Qt::ClickFocus);
-        setTwipsGeometry(button, 0, 0, spec.width, spec.height);
-        if (spec.picture) {
-            button->setPicture(assetPath(QString::fromUtf8(spec.picture->file)),
-                               QSize(spec.picture->width, spec.picture->height));
+        setTwipsGeometry(button, 0, 0, entry.width, entry.height);
+        if (entry.picture) {
+            button->setPicture(assetPath(QString::fromUtf8(entry.picture->file)),
+                               QSize(entry.picture->width, entry.picture->height));
         }
         buttons_ << button;
     }
@@ -27,8 +28,8 @@ void KeyboardPicture::place(QSizeF display) {
     const double x0 = (display.width() - keyboard::kWidth) * 0.5;
     const double y0 = display.height() * keyboard::kTopShare;
     for (qsizetype i = 0; i < buttons_.size(); ++i) {
-        const PictureKey& spec = table_[std::size_t(i)];
-        moveTwips(buttons_[i], x0 + spec.offset, y0 + spec.row * keyboard::kRowPitch + spec.down);
+        const PictureKey& entry = table_[std::size_t(i)];
+        moveTwips(buttons_[i], x0 + entry.offset, y0 + entry.row * keyboard::kRowPitch + entry.down);
     }
 }
 

@@ -23,15 +23,16 @@ struct Pcm {
 };
 
 bool decodeWav(const SdlLibrary& sdl, const QByteArray& file, Pcm& pcm) {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!sdl.loadWavRw(sdl.rwFromConstMem(file.constData(), int(file.size())), 1, &spec, &buffer, &length)) {
+    if (!sdl.loadWavRw(sdl.rwFromConstMem(file.constData(), int(file.size())), 1, &format, &buffer,
+                       &length)) {
         return false;
     }
-    pcm.format = spec.format;
-    pcm.channels = spec.channels;
-    pcm.rate = spec.freq;
+    pcm.format = format.format;
+    pcm.channels = format.channels;
+    pcm.rate = format.freq;
     pcm.bytes.assign(buffer, buffer + length);
     sdl.freeWav(buffer);
     return true;

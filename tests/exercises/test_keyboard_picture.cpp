@@ -27,9 +27,9 @@ QList<QRect> geometries(const QWidget* form) {
 }
 
 const PictureKey* specOf(std::span<const PictureKey> keys, const char* name) {
-    for (const PictureKey& spec : keys) {
-        if (std::string_view(spec.name) == name) {
-            return &spec;
+    for (const PictureKey& entry : keys) {
+        if (std::string_view(entry.name) == name) {
+            return &entry;
         }
     }
     return nullptr;
@@ -135,10 +135,10 @@ void KeyboardPictureTest::eachScreenHasItsOwnKeys() {
         level == Level::Рус1 ? keyboard::russianKeys() : keyboard::englishKeys();
     QCOMPARE(int(table.size()), 63);
     std::set<std::string_view> names;
-    for (const PictureKey& spec : table) {
-        names.insert(spec.name);
-        const Button* button = key(form, spec.name);
-        QVERIFY2(button, spec.name);
+    for (const PictureKey& entry : table) {
+        names.insert(entry.name);
+        const Button* button = key(form, entry.name);
+        QVERIFY2(button, entry.name);
         QCOMPARE(button->backColor(), KeyboardPicture::kRestColor);
     }
     QCOMPARE(int(names.size()), 63);
