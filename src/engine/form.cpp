@@ -37,23 +37,27 @@ void Form::setFocusOrder(const QList<QWidget*>& controls) {
     }
 }
 
+namespace {
+
+// A handler given replaces the one attached; one not given leaves it.
+template <class Handler>
+void replaceIfGiven(Handler& attached, Handler& given) {
+    if (given) {
+        attached = std::move(given);
+    }
+}
+
+}  // namespace
+
 void Form::on(QWidget* control, ControlHandlers handlers) {
     ControlHandlers& attached = handlers_[control];
-    if (handlers.keyDown) {
-        attached.keyDown = std::move(handlers.keyDown);
+    replaceIfGiven(attached.keyDown, handlers.keyDown);
+    replaceIfGiven(attached.keyPress, handlers.keyPress);
+    replaceIfGiven(attached.keyUp, handlers.keyUp);
+    if (handlers.mouseDown && !attached.mouseDown) {
+        control->installEventFilter(this);
     }
-    if (handlers.keyPress) {
-        attached.keyPress = std::move(handlers.keyPress);
-    }
-    if (handlers.keyUp) {
-        attached.keyUp = std::move(handlers.keyUp);
-    }
-    if (handlers.mouseDown) {
-        if (!attached.mouseDown) {
-            control->installEventFilter(this);
-        }
-        attached.mouseDown = std::move(handlers.mouseDown);
-    }
+    replaceIfGiven(attached.mouseDown, handlers.mouseDown);
     if (handlers.change) {
         auto* box = qobject_cast<QLineEdit*>(control);
         if (box && !attached.change) {

@@ -17,7 +17,9 @@ const QString kЯ = QStringLiteral("я");
 LitKey::LitKey(ExerciseForm& form)
     : form_(form),
       russian_(form.row().layout == std::string_view(KeyboardLayouts::kRussian)),
-      keyboard_(russian_ ? keyboard::russianKeys() : keyboard::englishKeys(), &form) {
+      keyboard_(russian_ ? keyboard::russianKeys() : keyboard::englishKeys(), &form),
+      я_(russian_ ? keyboard_.key(kЯ) : nullptr),
+      spaceBar_(keyboard_.key(QString::fromLatin1(keyboard::kSpaceBar))) {
     const auto inSet = russian_ ? symbols::isRussianTarget : symbols::isEnglishTarget;
     nameЯ();
     for (Button* key : keyboard_.keys()) {
@@ -32,8 +34,8 @@ LitKey::LitKey(ExerciseForm& form)
 }
 
 void LitKey::nameЯ() {
-    if (Button* я = russian_ ? keyboard_.key(kЯ) : nullptr) {
-        я->setText(kЯ);
+    if (я_) {
+        я_->setText(kЯ);
     }
 }
 
@@ -43,7 +45,7 @@ void LitKey::activate() {
 }
 
 const QWidget* LitKey::barAnchor() const {
-    return keyboard_.key(QString::fromLatin1(keyboard::kSpaceBar));
+    return spaceBar_;
 }
 
 void LitKey::showNext() {

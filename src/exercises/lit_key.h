@@ -37,6 +37,8 @@ class LitKey : public LevelContent {
     bool russian_;
     KeyboardPicture keyboard_;
     QList<Button*> lightable_;  // the keys whose caption is a character of the target set
+    Button* я_;                 // the key whose caption is given at activation and Start; none on Анг1
+    Button* spaceBar_;
     int target_ = 0;
     int previous_ = 0;  // survives from one run to the next
     QString targetText_;

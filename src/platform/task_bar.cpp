@@ -21,10 +21,15 @@ void keepOffTaskBar(QWidget* window) {
     // The states go on the window before it is mapped; the toolkit adds its own (full screen) to
     // those it finds there when it shows the window.
     const auto id = static_cast<Window>(window->winId());
-    Atom states[] = {XInternAtom(display, "_NET_WM_STATE_SKIP_TASKBAR", False),
-                     XInternAtom(display, "_NET_WM_STATE_SKIP_PAGER", False)};
-    XChangeProperty(display, id, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeAppend,
-                    reinterpret_cast<unsigned char*>(states), 2);
+    // The three atoms in one round trip to the server: this runs before the first frame.
+    char* names[] = {const_cast<char*>("_NET_WM_STATE_SKIP_TASKBAR"),
+                     const_cast<char*>("_NET_WM_STATE_SKIP_PAGER"), const_cast<char*>("_NET_WM_STATE")};
+    Atom atoms[3] = {};
+    if (!XInternAtoms(display, names, 3, False, atoms)) {
+        return;
+    }
+    XChangeProperty(display, id, atoms[2], XA_ATOM, 32, PropModeAppend,
+                    reinterpret_cast<unsigned char*>(atoms), 2);
     XFlush(display);
 }
 
