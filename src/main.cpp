@@ -38,6 +38,7 @@ int main(int argc, char* argv[]) {
     std::jthread fonts(useTrainerFonts);
     QApplication app(argc, argv);
     fonts.join();
+    useTrainerDefaultFont();
     QApplication::setStyle(QStringLiteral("Windows"));
     QApplication::setApplicationName(QStringLiteral("vexar"));
 

@@ -2,6 +2,9 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <QApplication>
+#include <QFont>
+
 namespace vexar {
 namespace {
 
@@ -70,6 +73,12 @@ void useTrainerFonts() {
         FcConfigDestroy(configuration);
         FcInit();
     }
+}
+
+void useTrainerDefaultFont() {
+    QFont font = QApplication::font();
+    font.setStyleStrategy(QFont::NoFontMerging);
+    QApplication::setFont(font);
 }
 
 }  // namespace vexar

@@ -8,4 +8,9 @@ namespace vexar {
 // not installed, the system's configuration is loaded instead.
 void useTrainerFonts();
 
+// The application's default font, which a widget has until it gets its own, looks for no fallback
+// fonts: every text the screens show is in the one face, so the search would only cost start-up
+// time. Call it once the application object exists.
+void useTrainerDefaultFont();
+
 }  // namespace vexar
