@@ -90,9 +90,24 @@ std::optional<pthread_key_t> sdlThreadKey(const SdlLibrary& sdl) {
     return found;
 }
 
+// ALSA, which SDL brings along, keeps its parsed configuration and the plug-ins it opened for it (the
+// one that reaches PulseAudio among them, which holds ALSA itself in the process) until it is told to
+// let go of them.
+void releaseAlsa() {
+    if (void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD)) {
+        using FreeGlobal = int (*)();
+        if (auto freeGlobal = reinterpret_cast<FreeGlobal>(dlsym(alsa, "snd_config_update_free_global"))) {
+            freeGlobal();
+        }
+        dlclose(alsa);
+    }
+}
+
 void unload(void* library, const SdlLibrary& sdl) {
-    // No use is left, so no thread is inside SDL: its hints and this thread's data can go.
+    // No use is left, so no thread is inside SDL or ALSA: SDL's hints and this thread's data can go,
+    // and all that ALSA holds.
     sdl.quit();
+    releaseAlsa();
     const std::optional<pthread_key_t> key = sdlThreadKey(sdl);
     dlclose(library);
     if (void* still = dlopen(sdlFile, RTLD_NOW | RTLD_NOLOAD)) {
