@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include <malloc.h>
+
 #include <utility>
 
 #include "platform/cp1251.h"
@@ -129,6 +131,8 @@ void SdlAudio::decodeWantedRecordings() {
                 }
             }
         }
+        // Decoding leaves the files' bytes and the decoder's buffers freed between the samples kept.
+        malloc_trim(0);
         QMetaObject::invokeMethod(
             &uiThread_, [this, decoded] { takeDecodedRecordings(decoded); }, Qt::QueuedConnection);
     });

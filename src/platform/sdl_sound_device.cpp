@@ -2,6 +2,8 @@
 
 #include "platform/sound_libraries.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -46,6 +48,8 @@ void SdlSoundDevice::run() {
     while (!stopping_) {
         lock.unlock();
         const bool opened = stayAwake();
+        // What SDL and the sound system's threads had allocated is free now; its pages go back too.
+        malloc_trim(0);
         lock.lock();
         if (firstOpening_ == FirstOpening::trying) {
             // The first opening tells whether there is an output at all; it then sleeps like any other.
