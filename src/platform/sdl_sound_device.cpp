@@ -51,6 +51,7 @@ void SdlSoundDevice::run() {
         // What SDL and the sound system's threads had allocated is free now; its pages go back too.
         malloc_trim(0);
         lock.lock();
+        awake_ = false;
         if (firstOpening_ == FirstOpening::trying) {
             // The first opening tells whether there is an output at all; it then sleeps like any other.
             firstOpening_ = opened ? FirstOpening::opened : FirstOpening::failed;
@@ -80,7 +81,7 @@ bool SdlSoundDevice::stayAwake() {
     std::unique_ptr<Output> output = openOutput(*sdl);
     if (output) {
         std::unique_lock lock(mutex_);
-        output_ = output.get();
+        awake_ = true;
         lastSound_ = std::chrono::steady_clock::now();
         if (firstOpening_ == FirstOpening::trying) {
             firstOpening_ = FirstOpening::opened;
@@ -91,7 +92,6 @@ bool SdlSoundDevice::stayAwake() {
             changed_.wait_for(lock, sleepCheck, [this] { return stopping_; });
         }
         output->live = false;
-        output_ = nullptr;
         lock.unlock();
         sdl->closeAudioDevice(output->id);
     }
@@ -130,7 +130,7 @@ void SdlSoundDevice::play(Channel channel, DecodedSound sound) {
 
 bool SdlSoundDevice::awake() const {
     const std::lock_guard lock(mutex_);
-    return output_ != nullptr;
+    return awake_;
 }
 
 bool SdlSoundDevice::anythingToPlay() const {

@@ -35,7 +35,8 @@ class SdlSoundDevice {
     SdlSoundDevice& operator=(const SdlSoundDevice&) = delete;
 
     void play(Channel channel, DecodedSound sound);
-    // Whether the output is open now (it is while sounds play and for sleepAfter after them).
+    // Whether the output is open now (it is while sounds play and for sleepAfter after them), or still
+    // being closed and the sound stack let go.
     bool awake() const;
 
   private:
@@ -64,7 +65,7 @@ class SdlSoundDevice {
     std::condition_variable changed_;
     std::array<Voice, 2> voices_;
     std::chrono::steady_clock::time_point lastSound_;
-    Output* output_ = nullptr;  // null while asleep
+    bool awake_ = false;  // from the output's opening until the sound stack has been let go
     FirstOpening firstOpening_ = FirstOpening::trying;
     bool stopping_ = false;
     std::thread worker_;

@@ -92,9 +92,9 @@ void TestSdlAudioSleep::theDeviceSleepsAfterTheLastSoundAndWakesForTheNext() {
     // Asleep, the program has no stream open on the server, so neither of them wakes for silence, and
     // it holds none of the sound stack it can let go.
     QTRY_VERIFY_WITH_TIMEOUT(!audio->deviceAwake(), 10000);
-    QTRY_COMPARE(bench_.server->streamsOf(program), 0);
-    QTRY_VERIFY(!libraryMapped(sdl));
+    QVERIFY(!libraryMapped(sdl));
     QVERIFY(!libraryMapped(alsa));
+    QTRY_COMPARE(bench_.server->streamsOf(program), 0);
     QTest::qWait(3000);
     QCOMPARE(bench_.server->streamsOf(program), 0);
     QCOMPARE(listener.bursts().size(), 1u);
@@ -108,8 +108,8 @@ void TestSdlAudioSleep::theDeviceSleepsAfterTheLastSoundAndWakesForTheNext() {
     QCOMPARE(listener.bursts().size(), 2u);
     QVERIFY(errors_.isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(!audio->deviceAwake(), 10000);
+    QVERIFY(!libraryMapped(sdl));
     QTRY_COMPARE(bench_.server->streamsOf(program), 0);
-    QTRY_VERIFY(!libraryMapped(sdl));
 }
 
 void TestSdlAudioSleep::soundsAfterTheServerWentAwayAreSilentAndNothingHangs() {
