@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Memory with the sound up and with every recording decoded: the real trainer in a private Xvfb beside
-# a private sound server, VmRSS 3 s after its title screen is up, then 3 s after Англ3 is opened with
-# the mouse (its screen decodes all 63 recordings). Prints one line per round.
+# a private sound server, VmRSS 3 s after its title screen is up (the start-up sound just played, the
+# sound device still awake) and 4 s later (the device asleep, the sound stack let go), then 3 s after
+# Англ3 is opened with the mouse (its screen decodes all 63 recordings). Prints one line per round.
 # Usage: bench/bench_recordings_memory.sh [VEXAR [ROUNDS]]   (default build/vexar, 3 rounds)
 here="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source-path=SCRIPTDIR
@@ -27,10 +28,12 @@ for ((round = 1; round <= rounds; round++)); do
     e2e_start_trainer "$binary"
     sleep 2 # with e2e_start_trainer's second: 3 s after the first frame
     title=$(rss "$E2E_TRAINER_PID")
+    sleep 4
+    asleep=$(rss "$E2E_TRAINER_PID")
     e2e_sign_in_ivanov 15
     e2e_click_twips 10200 8280 612 612 # Англ3 on the title screen
     sleep 3
-    echo "round $round: VmRSS on the title screen with sound up $title kB, with Англ3 open and its 63 recordings decoded $(rss "$E2E_TRAINER_PID") kB"
+    echo "round $round: VmRSS on the title screen with sound up $title kB, asleep $asleep kB, with Англ3 open and its 63 recordings decoded $(rss "$E2E_TRAINER_PID") kB"
     kill "$E2E_TRAINER_PID"
     wait "$E2E_TRAINER_PID" 2>/dev/null || true
     E2E_TRAINER_PID=""

@@ -4,9 +4,12 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include <malloc.h>
+
 #include <utility>
 
 #include "platform/cp1251.h"
+#include "platform/sound_libraries.h"
 
 namespace vexar {
 
@@ -63,13 +66,13 @@ void SdlAudio::start() {
         auto opened = std::make_shared<OpenedDevice>();
         opened->device = SdlSoundDevice::open();
         if (opened->device) {
+            const SdlUse loaded;  // once for all the cues
             for (const CueFile& cue : cueFiles) {
                 if (DecodedSound sound = decodeSoundFile(QDir(cuesDir_).filePath(cue.file))) {
                     opened->cues.emplace(QString::fromUtf8(cue.name), std::move(sound));
                 }
             }
         }
-        SdlSoundDevice::releaseThread();
         QMetaObject::invokeMethod(
             &uiThread_, [this, opened] { takeOpenedDevice(opened); }, Qt::QueuedConnection);
     });
@@ -118,12 +121,18 @@ void SdlAudio::decodeWantedRecordings() {
     }
     decoder_ = std::thread([this, paths = std::exchange(wantedRecordings_, {})] {
         auto decoded = std::make_shared<SoundsByName>();
-        for (const QString& path : paths) {
-            if (DecodedSound sound = decodeRecording(path)) {
-                decoded->emplace(path, std::move(sound));
+        {
+            // Loaded once for the whole batch, and let go when it is done: the samples stay.
+            const SdlUse sdl;
+            const Mpg123Use mpg123;
+            for (const QString& path : paths) {
+                if (DecodedSound sound = decodeRecording(path)) {
+                    decoded->emplace(path, std::move(sound));
+                }
             }
         }
-        SdlSoundDevice::releaseThread();
+        // Decoding leaves the files' bytes and the decoder's buffers freed between the samples kept.
+        malloc_trim(0);
         QMetaObject::invokeMethod(
             &uiThread_, [this, decoded] { takeDecodedRecordings(decoded); }, Qt::QueuedConnection);
     });

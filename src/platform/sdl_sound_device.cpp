@@ -2,6 +2,8 @@
 
 #include "platform/sound_libraries.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -16,40 +18,17 @@ constexpr Uint16 bufferFrames = 256;
 // While awake the worker looks this often whether the output may sleep.
 constexpr std::chrono::milliseconds sleepCheck{250};
 
-// SDL keeps its hints, its audio back end's connection and this thread's error text until it is told
-// to let go; the device is the only user of SDL in the program, so closing it shuts SDL down.
-void shutDown(const SdlLibrary& sdl) {
-    sdl.quitSubSystem(SDL_INIT_AUDIO);
-    sdl.quit();
-    sdl.tlsCleanup();
-}
-
 }  // namespace
 
 std::unique_ptr<SdlSoundDevice> SdlSoundDevice::open() {
-    const SdlLibrary* sdl = SdlLibrary::load();
-    if (!sdl) {
-        return nullptr;
+    std::unique_ptr<SdlSoundDevice> device(new SdlSoundDevice);
+    device->worker_ = std::thread([raw = device.get()] { raw->run(); });
+    std::unique_lock lock(device->mutex_);
+    device->changed_.wait(lock, [&] { return device->firstOpening_ != FirstOpening::trying; });
+    if (device->firstOpening_ == FirstOpening::failed) {
+        lock.unlock();
+        return nullptr;  // the worker has ended
     }
-    // Qt handles the signals; the output shows up in the sound server under the program's name.
-    sdl->setHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    sdl->setHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Вексар");
-    if (sdl->initSubSystem(SDL_INIT_AUDIO) != 0) {
-        shutDown(*sdl);
-        return nullptr;
-    }
-    std::unique_ptr<SdlSoundDevice> device(new SdlSoundDevice(*sdl));
-    // The first opening tells whether there is an output at all; it then sleeps like any other.
-    device->output_ = device->openOutput();
-    if (!device->output_) {
-        shutDown(*sdl);
-        return nullptr;
-    }
-    device->lastSound_ = std::chrono::steady_clock::now();
-    device->worker_ = std::thread([raw = device.get()] {
-        raw->run();
-        releaseThread();
-    });
     return device;
 }
 
@@ -62,22 +41,66 @@ SdlSoundDevice::~SdlSoundDevice() {
     if (worker_.joinable()) {
         worker_.join();
     }
-    if (output_) {
-        closeOutput(std::move(output_));
-    }
-    if (closer_.joinable()) {
-        closer_.join();
-    }
-    shutDown(sdl_);
 }
 
-void SdlSoundDevice::releaseThread() {
-    if (const SdlLibrary* sdl = SdlLibrary::load()) {
-        sdl->tlsCleanup();
+void SdlSoundDevice::run() {
+    std::unique_lock lock(mutex_);
+    while (!stopping_) {
+        lock.unlock();
+        const bool opened = stayAwake();
+        // What SDL and the sound system's threads had allocated is free now; its pages go back too.
+        malloc_trim(0);
+        lock.lock();
+        awake_ = false;
+        if (firstOpening_ == FirstOpening::trying) {
+            // The first opening tells whether there is an output at all; it then sleeps like any other.
+            firstOpening_ = opened ? FirstOpening::opened : FirstOpening::failed;
+            changed_.notify_all();
+            if (!opened) {
+                break;
+            }
+        } else if (!opened) {
+            // The sound system has gone away: these sounds are lost, the next ones try again.
+            voices_ = {};
+        }
+        changed_.wait(lock, [this] { return stopping_ || anythingToPlay(); });
     }
 }
 
-std::unique_ptr<SdlSoundDevice::Output> SdlSoundDevice::openOutput() {
+bool SdlSoundDevice::stayAwake() {
+    const SdlUse sdl;
+    if (!sdl) {
+        return false;
+    }
+    // Qt handles the signals; the output shows up in the sound server under the program's name.
+    sdl->setHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl->setHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Вексар");
+    if (sdl->initSubSystem(SDL_INIT_AUDIO) != 0) {
+        return false;
+    }
+    std::unique_ptr<Output> output = openOutput(*sdl);
+    if (output) {
+        std::unique_lock lock(mutex_);
+        awake_ = true;
+        lastSound_ = std::chrono::steady_clock::now();
+        if (firstOpening_ == FirstOpening::trying) {
+            firstOpening_ = FirstOpening::opened;
+            changed_.notify_all();
+        }
+        while (!stopping_ &&
+               (anythingToPlay() || std::chrono::steady_clock::now() - lastSound_ < sleepAfter)) {
+            changed_.wait_for(lock, sleepCheck, [this] { return stopping_; });
+        }
+        output->live = false;
+        lock.unlock();
+        sdl->closeAudioDevice(output->id);
+    }
+    // With its audio shut down SDL holds no connection to the sound system; the last use unloads it.
+    sdl->quitSubSystem(SDL_INIT_AUDIO);
+    return output != nullptr;
+}
+
+std::unique_ptr<SdlSoundDevice::Output> SdlSoundDevice::openOutput(const SdlLibrary& sdl) {
     auto output = std::make_unique<Output>(Output{this});
     SDL_AudioSpec wanted{};
     wanted.freq = soundSampleRate;
@@ -88,16 +111,12 @@ std::unique_ptr<SdlSoundDevice::Output> SdlSoundDevice::openOutput() {
     wanted.userdata = output.get();
     SDL_AudioSpec obtained{};
     // No changes allowed: SDL converts to whatever the output needs.
-    output->id = sdl_.openAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    output->id = sdl.openAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (output->id == 0) {
         return nullptr;
     }
-    sdl_.pauseAudioDevice(output->id, 0);
+    sdl.pauseAudioDevice(output->id, 0);
     return output;
-}
-
-void SdlSoundDevice::closeOutput(std::unique_ptr<Output> output) {
-    sdl_.closeAudioDevice(output->id);
 }
 
 void SdlSoundDevice::play(Channel channel, DecodedSound sound) {
@@ -111,48 +130,12 @@ void SdlSoundDevice::play(Channel channel, DecodedSound sound) {
 
 bool SdlSoundDevice::awake() const {
     const std::lock_guard lock(mutex_);
-    return output_ != nullptr;
+    return awake_;
 }
 
 bool SdlSoundDevice::anythingToPlay() const {
     return std::any_of(voices_.begin(), voices_.end(),
                        [](const Voice& voice) { return voice.sound != nullptr; });
-}
-
-void SdlSoundDevice::run() {
-    std::unique_lock lock(mutex_);
-    while (!stopping_) {
-        if (!output_) {
-            changed_.wait(lock, [this] { return stopping_ || anythingToPlay(); });
-            if (stopping_) {
-                break;
-            }
-            lock.unlock();
-            std::unique_ptr<Output> output = openOutput();
-            lock.lock();
-            output_ = std::move(output);
-            lastSound_ = std::chrono::steady_clock::now();
-            if (!output_) {
-                // The sound system has gone away: these sounds are lost, the next ones try again.
-                voices_ = {};
-            }
-            continue;
-        }
-        changed_.wait_for(lock, sleepCheck, [this] { return stopping_; });
-        if (!stopping_ && !anythingToPlay() && std::chrono::steady_clock::now() - lastSound_ >= sleepAfter) {
-            output_->live = false;
-            std::unique_ptr<Output> output = std::move(output_);
-            lock.unlock();
-            if (closer_.joinable()) {
-                closer_.join();
-            }
-            closer_ = std::thread([this, sleeping = std::move(output)]() mutable {
-                closeOutput(std::move(sleeping));
-                releaseThread();
-            });
-            lock.lock();
-        }
-    }
 }
 
 void SdlSoundDevice::mix(void* opened, unsigned char* stream, int bytes) {

@@ -15,9 +15,10 @@ struct SdlLibrary;
 
 // The sound output through plain SDL, with our own mixing of two channels, one per kind of sound: a
 // new sound on a channel cuts off the one it was playing, the other channel plays on beneath it.
-// The output sleeps while nothing plays: a while after the last sound it is closed, so neither the
-// program nor the sound server wakes for silence, and the next sound opens it again at once. Opening
-// and closing happen on a thread of the device's own; play() only hands over a sound already in memory.
+// The output sleeps while nothing plays: a while after the last sound it is closed and the sound stack
+// let go (SDL's audio shut down and SDL unloaded with the sound system's libraries it brought), so the
+// program neither wakes nor keeps memory for silence; the next sound loads and opens it again at once.
+// All of that happens on a thread of the device's own; play() only hands over a sound already in memory.
 class SdlSoundDevice {
   public:
     enum class Channel { cues, recordings };
@@ -30,15 +31,12 @@ class SdlSoundDevice {
     static std::unique_ptr<SdlSoundDevice> open();
     ~SdlSoundDevice();
 
-    // SDL keeps an error text for every thread that called it, and frees it only for its own threads:
-    // a thread of ours that opened the device or decoded a sound calls this before it ends.
-    static void releaseThread();
-
     SdlSoundDevice(const SdlSoundDevice&) = delete;
     SdlSoundDevice& operator=(const SdlSoundDevice&) = delete;
 
     void play(Channel channel, DecodedSound sound);
-    // Whether the output is open now (it is while sounds play and for sleepAfter after them).
+    // Whether the output is open now (it is while sounds play and for sleepAfter after them), or still
+    // being closed and the sound stack let go.
     bool awake() const;
 
   private:
@@ -48,29 +46,29 @@ class SdlSoundDevice {
     };
 
     // One opening of the SDL device. Its mixing stops the moment it is put to sleep, though SDL may
-    // still be closing it while the next one plays.
+    // still be closing it.
     struct Output {
         SdlSoundDevice* device;
         unsigned id = 0;
         bool live = true;  // guarded by the device's mutex
     };
+    enum class FirstOpening { trying, opened, failed };
 
-    explicit SdlSoundDevice(const SdlLibrary& sdl) : sdl_(sdl) {}
-    std::unique_ptr<Output> openOutput();
-    void closeOutput(std::unique_ptr<Output> output);
+    SdlSoundDevice() = default;
     void run();
+    bool stayAwake();
+    std::unique_ptr<Output> openOutput(const SdlLibrary& sdl);
     bool anythingToPlay() const;
     static void mix(void* output, unsigned char* stream, int bytes);
 
-    const SdlLibrary& sdl_;
     mutable std::mutex mutex_;  // guards everything below; the mixing callback takes it too
     std::condition_variable changed_;
     std::array<Voice, 2> voices_;
     std::chrono::steady_clock::time_point lastSound_;
-    std::unique_ptr<Output> output_;  // null while asleep
+    bool awake_ = false;  // from the output's opening until the sound stack has been let go
+    FirstOpening firstOpening_ = FirstOpening::trying;
     bool stopping_ = false;
     std::thread worker_;
-    std::thread closer_;  // closing can take a second or two; nothing waits for it
 };
 
 }  // namespace vexar

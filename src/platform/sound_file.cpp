@@ -39,7 +39,7 @@ bool decodeWav(const SdlLibrary& sdl, const QByteArray& file, Pcm& pcm) {
 }
 
 bool decodeMp3(const QByteArray& file, Pcm& pcm) {
-    const Mpg123Library* mpg = Mpg123Library::load();
+    const Mpg123Use mpg;
     if (!mpg) {
         return false;
     }
@@ -101,7 +101,7 @@ void cutLeadingSilence(std::vector<std::int16_t>& samples) {
 }  // namespace
 
 DecodedSound decodeSoundFile(const QString& path) {
-    const SdlLibrary* sdl = SdlLibrary::load();
+    const SdlUse sdl;
     QFile file(path);
     if (!sdl || !file.open(QIODevice::ReadOnly)) {
         return nullptr;

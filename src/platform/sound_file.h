@@ -20,7 +20,8 @@ struct PcmSound {
 using DecodedSound = std::shared_ptr<const PcmSound>;
 
 // The file (WAV, or MP3 through libmpg123) decoded and converted, its leading silence cut off; null if
-// it cannot be read as a sound or the libraries are missing. Safe on any thread.
+// it cannot be read as a sound or the libraries are missing. Safe on any thread. The libraries are
+// loaded for the call unless the caller holds them (a SdlUse and a Mpg123Use over a batch of files).
 DecodedSound decodeSoundFile(const QString& path);
 
 }  // namespace vexar

@@ -1,11 +1,19 @@
 #include "platform/sound_libraries.h"
 
 #include <dlfcn.h>
+#include <limits.h>
+#include <pthread.h>
 
 #include <mutex>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace vexar {
 namespace {
+
+constexpr const char* sdlFile = "libSDL2-2.0.so.0";
+constexpr const char* mpg123File = "libmpg123.so.0";
 
 template <class Function>
 bool resolve(void* library, const char* name, Function& function) {
@@ -13,56 +21,157 @@ bool resolve(void* library, const char* name, Function& function) {
     return function != nullptr;
 }
 
-// Kept for the rest of the run once loaded: a library is never unloaded.
-template <class Api, class Load>
-const Api* loadOnce(std::once_flag& once, const char* file, Load resolveAll) {
-    static Api api{};
-    static const Api* loaded = nullptr;
-    std::call_once(once, [&] {
-        if (void* library = dlopen(file, RTLD_NOW | RTLD_LOCAL); library && resolveAll(library, api)) {
-            loaded = &api;
+bool resolveAll(void* library, SdlLibrary& api) {
+    return resolve(library, "SDL_SetHint", api.setHint) &&
+           resolve(library, "SDL_InitSubSystem", api.initSubSystem) &&
+           resolve(library, "SDL_QuitSubSystem", api.quitSubSystem) &&
+           resolve(library, "SDL_Quit", api.quit) && resolve(library, "SDL_TLSCreate", api.tlsCreate) &&
+           resolve(library, "SDL_TLSSet", api.tlsSet) && resolve(library, "SDL_TLSCleanup", api.tlsCleanup) &&
+           resolve(library, "SDL_OpenAudioDevice", api.openAudioDevice) &&
+           resolve(library, "SDL_PauseAudioDevice", api.pauseAudioDevice) &&
+           resolve(library, "SDL_CloseAudioDevice", api.closeAudioDevice) &&
+           resolve(library, "SDL_RWFromConstMem", api.rwFromConstMem) &&
+           resolve(library, "SDL_LoadWAV_RW", api.loadWavRw) &&
+           resolve(library, "SDL_FreeWAV", api.freeWav) &&
+           resolve(library, "SDL_NewAudioStream", api.newAudioStream) &&
+           resolve(library, "SDL_AudioStreamPut", api.audioStreamPut) &&
+           resolve(library, "SDL_AudioStreamFlush", api.audioStreamFlush) &&
+           resolve(library, "SDL_AudioStreamAvailable", api.audioStreamAvailable) &&
+           resolve(library, "SDL_AudioStreamGet", api.audioStreamGet) &&
+           resolve(library, "SDL_FreeAudioStream", api.freeAudioStream);
+}
+
+bool resolveAll(void* library, Mpg123Library& api) {
+    const bool complete =
+        resolve(library, "mpg123_init", api.init) && resolve(library, "mpg123_new", api.newHandle) &&
+        resolve(library, "mpg123_delete", api.deleteHandle) &&
+        resolve(library, "mpg123_format_none", api.formatNone) &&
+        resolve(library, "mpg123_format2", api.format) &&
+        resolve(library, "mpg123_open_feed", api.openFeed) && resolve(library, "mpg123_decode", api.decode) &&
+        resolve(library, "mpg123_getformat", api.getFormat);
+    return complete && api.init() == MPG123_OK;
+}
+
+const char* fileOf(const SdlLibrary&) {
+    return sdlFile;
+}
+const char* fileOf(const Mpg123Library&) {
+    return mpg123File;
+}
+
+// SDL keeps an error text and other data for every thread that called it, and frees them only for its
+// own threads: a use ends by freeing this thread's.
+void endOnThisThread(const SdlLibrary& sdl) {
+    sdl.tlsCleanup();
+}
+void endOnThisThread(const Mpg123Library&) {}
+
+// SDL files each thread's data under one POSIX thread key, which it creates when first needed and never
+// deletes. Loaded again and again, it would take a new key each time until the process had none left
+// (glibc has 1024; other libraries then fail, some of them fatally). The key is the one whose value on
+// this thread SDL_TLSCleanup clears, once SDL has been made to keep something for this thread.
+std::optional<pthread_key_t> sdlThreadKey(const SdlLibrary& sdl) {
+    static const int something = 0;
+    sdl.tlsSet(sdl.tlsCreate(), &something, nullptr);
+    std::vector<void*> before(PTHREAD_KEYS_MAX);
+    for (pthread_key_t key = 0; key < PTHREAD_KEYS_MAX; ++key) {
+        before[key] = pthread_getspecific(key);
+    }
+    sdl.tlsCleanup();
+    std::optional<pthread_key_t> found;
+    for (pthread_key_t key = 0; key < PTHREAD_KEYS_MAX; ++key) {
+        if (before[key] && !pthread_getspecific(key)) {
+            if (found) {
+                return std::nullopt;  // not told apart: better one key lost than another's deleted
+            }
+            found = key;
         }
-    });
-    return loaded;
+    }
+    return found;
+}
+
+// ALSA, which SDL brings along, keeps its parsed configuration and the plug-ins it opened for it (the
+// one that reaches PulseAudio among them, which holds ALSA itself in the process) until it is told to
+// let go of them.
+void releaseAlsa() {
+    if (void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD)) {
+        using FreeGlobal = int (*)();
+        if (auto freeGlobal = reinterpret_cast<FreeGlobal>(dlsym(alsa, "snd_config_update_free_global"))) {
+            freeGlobal();
+        }
+        dlclose(alsa);
+    }
+}
+
+void unload(void* library, const SdlLibrary& sdl) {
+    // No use is left, so no thread is inside SDL or ALSA: SDL's hints and this thread's data can go,
+    // and all that ALSA holds.
+    sdl.quit();
+    releaseAlsa();
+    const std::optional<pthread_key_t> key = sdlThreadKey(sdl);
+    dlclose(library);
+    if (void* still = dlopen(sdlFile, RTLD_NOW | RTLD_NOLOAD)) {
+        dlclose(still);  // someone else keeps SDL loaded, and so its key
+        return;
+    }
+    if (key) {
+        pthread_key_delete(*key);
+    }
+}
+
+void unload(void* library, const Mpg123Library&) {
+    dlclose(library);
+}
+
+template <class Api>
+struct Loaded {
+    std::mutex mutex;  // guards everything below
+    int uses = 0;
+    void* library = nullptr;
+    Api api{};
+};
+
+template <class Api>
+Loaded<Api>& loaded() {
+    static Loaded<Api> state;
+    return state;
 }
 
 }  // namespace
 
-const SdlLibrary* SdlLibrary::load() {
-    static std::once_flag once;
-    return loadOnce<SdlLibrary>(once, "libSDL2-2.0.so.0", [](void* library, SdlLibrary& api) {
-        return resolve(library, "SDL_SetHint", api.setHint) &&
-               resolve(library, "SDL_InitSubSystem", api.initSubSystem) &&
-               resolve(library, "SDL_QuitSubSystem", api.quitSubSystem) &&
-               resolve(library, "SDL_Quit", api.quit) && resolve(library, "SDL_TLSCleanup", api.tlsCleanup) &&
-               resolve(library, "SDL_OpenAudioDevice", api.openAudioDevice) &&
-               resolve(library, "SDL_PauseAudioDevice", api.pauseAudioDevice) &&
-               resolve(library, "SDL_CloseAudioDevice", api.closeAudioDevice) &&
-               resolve(library, "SDL_RWFromConstMem", api.rwFromConstMem) &&
-               resolve(library, "SDL_LoadWAV_RW", api.loadWavRw) &&
-               resolve(library, "SDL_FreeWAV", api.freeWav) &&
-               resolve(library, "SDL_NewAudioStream", api.newAudioStream) &&
-               resolve(library, "SDL_AudioStreamPut", api.audioStreamPut) &&
-               resolve(library, "SDL_AudioStreamFlush", api.audioStreamFlush) &&
-               resolve(library, "SDL_AudioStreamAvailable", api.audioStreamAvailable) &&
-               resolve(library, "SDL_AudioStreamGet", api.audioStreamGet) &&
-               resolve(library, "SDL_FreeAudioStream", api.freeAudioStream);
-    });
+template <class Api>
+LibraryUse<Api>::LibraryUse() : api_(nullptr) {
+    Loaded<Api>& state = loaded<Api>();
+    const std::lock_guard lock(state.mutex);
+    if (state.uses == 0) {
+        void* library = dlopen(fileOf(state.api), RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            return;
+        }
+        if (!resolveAll(library, state.api)) {
+            dlclose(library);
+            return;
+        }
+        state.library = library;
+    }
+    ++state.uses;
+    api_ = &state.api;
 }
 
-const Mpg123Library* Mpg123Library::load() {
-    static std::once_flag once;
-    return loadOnce<Mpg123Library>(once, "libmpg123.so.0", [](void* library, Mpg123Library& api) {
-        const bool complete = resolve(library, "mpg123_init", api.init) &&
-                              resolve(library, "mpg123_new", api.newHandle) &&
-                              resolve(library, "mpg123_delete", api.deleteHandle) &&
-                              resolve(library, "mpg123_format_none", api.formatNone) &&
-                              resolve(library, "mpg123_format2", api.format) &&
-                              resolve(library, "mpg123_open_feed", api.openFeed) &&
-                              resolve(library, "mpg123_decode", api.decode) &&
-                              resolve(library, "mpg123_getformat", api.getFormat);
-        return complete && api.init() == MPG123_OK;
-    });
+template <class Api>
+LibraryUse<Api>::~LibraryUse() {
+    if (!api_) {
+        return;
+    }
+    Loaded<Api>& state = loaded<Api>();
+    const std::lock_guard lock(state.mutex);
+    endOnThisThread(state.api);
+    if (--state.uses == 0) {
+        unload(std::exchange(state.library, nullptr), state.api);
+    }
 }
+
+template class LibraryUse<SdlLibrary>;
+template class LibraryUse<Mpg123Library>;
 
 }  // namespace vexar

@@ -6,13 +6,16 @@
 namespace vexar {
 
 // The entry points of SDL (the sound device, WAV files, sample conversion) that the sound layer uses.
-// The library is loaded the first time sound is wanted, on the worker thread that opens the device, so
-// the program starts and shows its first screen without mapping any sound library at all.
+// The library is loaded when sound is wanted, on the thread that wants it, so the program starts and
+// shows its first screen without mapping any sound library at all; it is let go again while nothing
+// needs it (see LibraryUse).
 struct SdlLibrary {
     decltype(&::SDL_SetHint) setHint;
     decltype(&::SDL_InitSubSystem) initSubSystem;
     decltype(&::SDL_QuitSubSystem) quitSubSystem;
     decltype(&::SDL_Quit) quit;
+    decltype(&::SDL_TLSCreate) tlsCreate;
+    decltype(&::SDL_TLSSet) tlsSet;
     decltype(&::SDL_TLSCleanup) tlsCleanup;
     decltype(&::SDL_OpenAudioDevice) openAudioDevice;
     decltype(&::SDL_PauseAudioDevice) pauseAudioDevice;
@@ -26,9 +29,6 @@ struct SdlLibrary {
     decltype(&::SDL_AudioStreamAvailable) audioStreamAvailable;
     decltype(&::SDL_AudioStreamGet) audioStreamGet;
     decltype(&::SDL_FreeAudioStream) freeAudioStream;
-
-    // Null when the library is not installed or lacks an entry point: the program is then silent.
-    static const SdlLibrary* load();
 };
 
 // The MP3 decoder, fed whole files from memory.
@@ -41,9 +41,30 @@ struct Mpg123Library {
     decltype(&::mpg123_open_feed) openFeed;
     decltype(&::mpg123_decode) decode;
     decltype(&::mpg123_getformat) getFormat;
-
-    // Null when the library is missing: MP3 files then cannot be read.
-    static const Mpg123Library* load();
 };
+
+// Holds one of the libraries above loaded while it lives, on the thread that made it: the first use
+// loads the library, the last one unloads it (its pages and the libraries it brought along leave the
+// process, unless marked to stay). Uses may nest and may be made on several threads at once; each
+// ends on the thread that made it. A use of SDL, as it ends, frees what SDL keeps for that thread.
+// False when the library is not installed or lacks an entry point: the program is then silent.
+template <class Api>
+class LibraryUse {
+  public:
+    LibraryUse();
+    ~LibraryUse();
+    LibraryUse(const LibraryUse&) = delete;
+    LibraryUse& operator=(const LibraryUse&) = delete;
+
+    explicit operator bool() const { return api_ != nullptr; }
+    const Api& operator*() const { return *api_; }
+    const Api* operator->() const { return api_; }
+
+  private:
+    const Api* api_;
+};
+
+using SdlUse = LibraryUse<SdlLibrary>;
+using Mpg123Use = LibraryUse<Mpg123Library>;
 
 }  // namespace vexar

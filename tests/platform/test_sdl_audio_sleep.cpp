@@ -1,5 +1,6 @@
 #include "platform/cp1251.h"
 #include "platform/sdl_audio.h"
+#include "process_maps.h"
 #include "sound_server.h"
 #include "test_recordings.h"
 
@@ -8,14 +9,23 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using vexar::test::libraryMapped;
 using vexar::test::ListeningBench;
 using vexar::test::SinkListener;
 using vexar::test::SoundServer;
 using vexar::test::TestRecordings;
 using DeviceState = vexar::SdlAudio::DeviceState;
 
+namespace {
+
+const QString sdl = QStringLiteral("libSDL2-2.0.so");
+const QString alsa = QStringLiteral("libasound.so");
+
+}  // namespace
+
 // The sound device going to sleep when nothing plays and waking for the next sound, through a private
-// sound server reached directly and through ALSA, checked by what the server holds and plays.
+// sound server reached directly and through ALSA, checked by what the server holds and plays and by
+// what the process has mapped: asleep, SDL and ALSA's library are gone from it.
 class TestSdlAudioSleep : public QObject {
     Q_OBJECT
 
@@ -76,9 +86,14 @@ void TestSdlAudioSleep::theDeviceSleepsAfterTheLastSoundAndWakesForTheNext() {
     QVERIFY(listener.waitUntilListening());
     audio->play(QStringLiteral("click2"));
     QCOMPARE(bench_.server->streamsOf(program), 1);
+    QVERIFY(libraryMapped(sdl));
+    QVERIFY(libraryMapped(alsa));
 
-    // Asleep, the program has no stream open on the server, so neither of them wakes for silence.
+    // Asleep, the program has no stream open on the server, so neither of them wakes for silence, and
+    // it holds none of the sound stack it can let go.
     QTRY_VERIFY_WITH_TIMEOUT(!audio->deviceAwake(), 10000);
+    QVERIFY(!libraryMapped(sdl));
+    QVERIFY(!libraryMapped(alsa));
     QTRY_COMPARE(bench_.server->streamsOf(program), 0);
     QTest::qWait(3000);
     QCOMPARE(bench_.server->streamsOf(program), 0);
@@ -93,6 +108,7 @@ void TestSdlAudioSleep::theDeviceSleepsAfterTheLastSoundAndWakesForTheNext() {
     QCOMPARE(listener.bursts().size(), 2u);
     QVERIFY(errors_.isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(!audio->deviceAwake(), 10000);
+    QVERIFY(!libraryMapped(sdl));
     QTRY_COMPARE(bench_.server->streamsOf(program), 0);
 }
 

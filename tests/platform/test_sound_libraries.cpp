@@ -1,0 +1,84 @@
+#include "platform/sound_file.h"
+#include "platform/sound_libraries.h"
+#include "process_maps.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <pthread.h>
+
+#include <optional>
+#include <thread>
+#include <vector>
+
+using vexar::SdlUse;
+using vexar::test::libraryMapped;
+
+namespace {
+
+const QString sdlFile = QStringLiteral("libSDL2-2.0.so");
+
+}  // namespace
+
+// SDL loaded while something uses it and unloaded when nothing does, on any thread, as often as the
+// sound device goes to sleep in a day.
+class TestSoundLibraries : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase();
+    void sdlStaysWhileAnyUseLastsOnAnyThread();
+    void loadedAgainAndAgainItLeavesTheProcessItsThreadKeys();
+};
+
+void TestSoundLibraries::initTestCase() {
+    if (!SdlUse()) {
+        QSKIP("SDL is not installed");
+    }
+    QVERIFY(!libraryMapped(sdlFile));
+}
+
+void TestSoundLibraries::sdlStaysWhileAnyUseLastsOnAnyThread() {
+    std::optional<SdlUse> first;
+    first.emplace();
+    QVERIFY(*first);
+    QVERIFY(libraryMapped(sdlFile));
+    bool mappedOnTheOtherThread = false;
+    std::thread([&] {
+        const SdlUse second;
+        mappedOnTheOtherThread = bool(second) && libraryMapped(sdlFile);
+    }).join();
+    QVERIFY(mappedOnTheOtherThread);
+    QVERIFY(libraryMapped(sdlFile));
+    first.reset();
+    QVERIFY(!libraryMapped(sdlFile));
+}
+
+void TestSoundLibraries::loadedAgainAndAgainItLeavesTheProcessItsThreadKeys() {
+    // Each time a thread of ours has SDL keep an error text for it (a file that is no sound), so SDL
+    // files data under its thread key, and the library is unloaded behind it.
+    QTemporaryDir dir;
+    const QString notASound = dir.filePath(QStringLiteral("broken.wav"));
+    QFile file(notASound);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("RIFF and nothing a sound is made of");
+    file.close();
+    constexpr int times = 1100;  // more than a process has thread keys
+    for (int i = 0; i < times; ++i) {
+        bool decoded = true;
+        std::thread([&] { decoded = vexar::decodeSoundFile(notASound) != nullptr; }).join();
+        QVERIFY(!decoded);
+    }
+    QVERIFY(!libraryMapped(sdlFile));
+    std::vector<pthread_key_t> keys(64);
+    for (pthread_key_t& key : keys) {
+        QCOMPARE(pthread_key_create(&key, nullptr), 0);
+    }
+    for (pthread_key_t key : keys) {
+        pthread_key_delete(key);
+    }
+}
+
+QTEST_MAIN(TestSoundLibraries)
+#include "test_sound_libraries.moc"
