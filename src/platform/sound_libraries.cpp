@@ -82,7 +82,7 @@ std::optional<pthread_key_t> sdlThreadKey(const SdlLibrary& sdl) {
     for (pthread_key_t key = 0; key < PTHREAD_KEYS_MAX; ++key) {
         if (before[key] && !pthread_getspecific(key)) {
             if (found) {
-                return std::nullopt;  // not told apart: better one key lost than another's deleted
+                return std::nullopt;  // not told apart: better SDL kept than another library's key deleted
             }
             found = key;
         }
@@ -109,14 +109,17 @@ void unload(void* library, const SdlLibrary& sdl) {
     sdl.quit();
     releaseAlsa();
     const std::optional<pthread_key_t> key = sdlThreadKey(sdl);
+    if (!key) {
+        // Unloaded now, SDL would take a key of its own at every load until none were left: it stays
+        // loaded for the rest of the run instead, and its next load finds it in the process.
+        return;
+    }
     dlclose(library);
     if (void* still = dlopen(sdlFile, RTLD_NOW | RTLD_NOLOAD)) {
         dlclose(still);  // someone else keeps SDL loaded, and so its key
         return;
     }
-    if (key) {
-        pthread_key_delete(*key);
-    }
+    pthread_key_delete(*key);
 }
 
 void unload(void* library, const Mpg123Library&) {
