@@ -97,9 +97,12 @@ void Form::setBackground(std::uint32_t bgr, const QString& svgFile) {
     setPalette(palette);
     setAutoFillBackground(true);
     // Backgrounds are soft patterns: half the display's resolution, drawn enlarged, looks the same and
-    // takes a quarter of the memory.
+    // takes a quarter of the memory. They cover the whole screen, over the screen's colour.
     delete background_;
     background_ = svgFile.isEmpty() ? nullptr : new SvgCanvas(this, svgFile, 0.5);
+    if (background_) {
+        background_->setGround(fromBgr(bgr));
+    }
 }
 
 void Form::paintEvent(QPaintEvent*) {
