@@ -8,8 +8,9 @@
 // The pictures are rendered off the user-interface thread and appear a moment after their screen, so
 // two more figures tell when a pupil sees them: from the start of the trainer until the title screen's
 // pictures (its background and its three pictures) are all drawn, and from the level button's press
-// until the exercise screen's background is drawn. Both are read off the window's pixels: a few
-// points on the pictures are sampled every 2 ms for 1.5 s, and the time is that of the first sample
+// until the exercise screen's background is drawn; and a third, from the title screen shown again over
+// the level until its pictures are drawn again. Both are read off the window's pixels: a few
+// points on the pictures are sampled every 2 ms for 0.8 s, and the time is that of the first sample
 // from which every point shows its final colour.
 //
 // Usage: bench_open_level [RUNS]   (default 15 of each)
@@ -30,11 +31,11 @@ using namespace vexar;
 
 namespace {
 
-// Samples the window's colour at the points every 2 ms for 1.5 s; returns the milliseconds on the
+// Samples the window's colour at the points every 2 ms for 0.8 s; returns the milliseconds on the
 // clock from which every point kept its last colour.
 double untilSettled(QWidget& window, const QList<QPoint>& points, const QElapsedTimer& clock) {
     std::vector<std::pair<double, QList<QRgb>>> samples;
-    const qint64 end = clock.elapsed() + 1500;
+    const qint64 end = clock.elapsed() + 800;
     while (clock.elapsed() < end) {
         QApplication::processEvents();
         QList<QRgb> colours;
@@ -56,7 +57,7 @@ QPoint centreOf(const QWidget* control) {
 }
 
 struct Opening {
-    double title, open, pictures;
+    double title, open, pictures, titleAgain;
 };
 
 Opening openOnce(Level level) {
@@ -64,9 +65,9 @@ Opening openOnce(Level level) {
     start.start();
     test::Trainer trainer;
     auto* title = trainer.screen<Титул>(ScreenId::Титул);
-    const double titlePictures = untilSettled(
-        trainer.screens,
-        {QPoint(4, 4), centreOf(title->Image1), centreOf(title->Image2), centreOf(title->Picture1)}, start);
+    const QList<QPoint> titleProbes = {QPoint(4, 4), centreOf(title->Image1), centreOf(title->Image2),
+                                       centreOf(title->Picture1)};
+    const double titlePictures = untilSettled(trainer.screens, titleProbes, start);
     title->Text1->setText(QStringLiteral("Иванов"));
     title->Text2->setText(QStringLiteral("5"));
     QElapsedTimer clock;
@@ -77,7 +78,12 @@ Opening openOnce(Level level) {
     const QSize size = trainer.screens.size();
     const double pictures = untilSettled(
         trainer.screens, {QPoint(4, 4), QPoint(size.width() - 4, 4), QPoint(4, size.height() - 4)}, clock);
-    return {titlePictures, open, pictures};
+    QElapsedTimer back;
+    back.start();
+    trainer.screens.show(ScreenId::Титул);
+    trainer.screens.repaint();
+    const double titleAgain = untilSettled(trainer.screens, titleProbes, back);
+    return {titlePictures, open, pictures, titleAgain};
 }
 
 double median(std::vector<double> values) {
@@ -92,7 +98,7 @@ Opening childRun(const char* self, const char* level) {
     const QStringList figures =
         QString::fromLatin1(child.readAllStandardOutput()).split(' ', Qt::SkipEmptyParts);
     const auto figure = [&](int i) { return i < figures.size() ? figures[i].toDouble() : 0.0; };
-    return {figure(0), figure(1), figure(2)};
+    return {figure(0), figure(1), figure(2), figure(3)};
 }
 
 }  // namespace
@@ -102,15 +108,17 @@ int main(int argc, char* argv[]) {
     if (argc == 3 && std::string_view(argv[1]) == "--open") {
         QApplication app(argc, argv);
         const Opening opening = openOnce(std::string_view(argv[2]) == "1" ? Level::Рус1 : Level::Рус2);
-        std::printf("%.3f %.3f %.3f\n", opening.title, opening.open, opening.pictures);
+        std::printf("%.3f %.3f %.3f %.3f\n", opening.title, opening.open, opening.pictures,
+                    opening.titleAgain);
         return 0;
     }
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
-    std::vector<double> level1, level2, titles, pictures1, pictures2;
+    std::vector<double> level1, level2, titles, pictures1, pictures2, titlesAgain;
     for (int i = 0; i < runs; ++i) {
         for (const char* level : {"2", "1"}) {
             const Opening opening = childRun(argv[0], level);
             titles.push_back(opening.title);
+            titlesAgain.push_back(opening.titleAgain);
             (*level == '1' ? level1 : level2).push_back(opening.open);
             (*level == '1' ? pictures1 : pictures2).push_back(opening.pictures);
         }
@@ -122,5 +130,8 @@ int main(int argc, char* argv[]) {
         "pictures drawn, median: title screen %.1f ms after the start (of %d), Рус2's background "
         "%.1f ms and Рус1's %.1f ms after the press\n",
         median(titles), 2 * runs, median(pictures2), median(pictures1));
+    std::printf(
+        "title screen's pictures drawn again %.1f ms after it is shown again over the level, median\n",
+        median(titlesAgain));
     return 0;
 }

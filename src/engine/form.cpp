@@ -105,6 +105,15 @@ void Form::setBackground(std::uint32_t bgr, const QString& svgFile) {
     }
 }
 
+// A full-screen background takes more memory than anything else on a screen, and rendering it again
+// takes about a frame's time: a screen out of sight keeps none. Its other pictures are small and stand
+// out, so they are kept and never appear late.
+void Form::covered() {
+    if (background_) {
+        background_->release();
+    }
+}
+
 void Form::paintEvent(QPaintEvent*) {
     if (background_) {
         QPainter painter(this);

@@ -85,6 +85,11 @@ void SvgCanvas::setGround(QRgb colour) {
     owner_->update();
 }
 
+void SvgCanvas::release() {
+    ready_.reset();
+    requested_ = QSize();
+}
+
 void SvgCanvas::paint(QPainter& painter) {
     const QSizeF device = QSizeF(owner_->size()) * owner_->devicePixelRatioF() * resolution_;
     const QSize wanted(int(std::ceil(device.width())), int(std::ceil(device.height())));

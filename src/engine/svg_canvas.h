@@ -29,6 +29,9 @@ class SvgCanvas : public QObject {
     // no pixel has alpha to look for or to blend. Without a ground the picture keeps its transparency.
     void setGround(QRgb colour);
     void paint(QPainter& painter);
+    // Lets the image go while the widget is out of sight; the next paint asks for it again, and gets it
+    // at once where another canvas still holds it.
+    void release();
     // The identity of the image drawn: the same for canvases that share one; 0 until it is ready.
     qint64 imageKey() const { return ready_ ? ready_->cacheKey() : 0; }
 

@@ -8,6 +8,8 @@
 #include "engine/colors.h"
 #include "engine/svg_canvas.h"
 #include "platform/assets.h"
+#include "trainee/title_screen.h"
+#include "trainer.h"
 
 using namespace vexar;
 
@@ -71,6 +73,8 @@ class SvgCanvasTest : public QObject {
     void aPictureOverItsGroundLooksAsOneDrawnOverTheWidgetsColour_data();
     void aPictureOverItsGroundLooksAsOneDrawnOverTheWidgetsColour();
     void aPictureAppearsAfterThePictureThreadHasEnded();
+    void aReleasedPictureComesBackWhenPaintedAgain();
+    void aCoveredScreenLetsItsBackgroundGoUntilItIsShownAgain();
 };
 
 void SvgCanvasTest::samePictureAtTheSameSizeIsRenderedOnce() {
@@ -181,6 +185,56 @@ void SvgCanvasTest::aPictureAppearsAfterThePictureThreadHasEnded() {
     later.grab();
     QTRY_VERIFY(later.canvas.imageKey() != 0);
     QVERIFY(later.canvas.imageKey() != first.canvas.imageKey());
+}
+
+// Let go, a picture is taken again at once from a canvas that still holds it, or else rendered again.
+void SvgCanvasTest::aReleasedPictureComesBackWhenPaintedAgain() {
+    Canvas holder(QStringLiteral("pictures/background_exercise.svg"), QSize(300, 200));
+    Canvas other(QStringLiteral("pictures/background_exercise.svg"), QSize(300, 200));
+    Canvas alone(QStringLiteral("pictures/background_about.svg"), QSize(300, 200));
+    for (Canvas* canvas : {&holder, &other, &alone}) {
+        canvas->grab();
+        QTRY_VERIFY(canvas->canvas.imageKey() != 0);
+    }
+    const qint64 shared = holder.canvas.imageKey();
+    const qint64 own = alone.canvas.imageKey();
+    other.canvas.release();
+    alone.canvas.release();
+    QCOMPARE(other.canvas.imageKey(), 0);
+    QCOMPARE(alone.canvas.imageKey(), 0);
+    other.grab();
+    QCOMPARE(other.canvas.imageKey(), shared);
+    alone.grab();
+    QTRY_VERIFY(alone.canvas.imageKey() != 0);
+    QVERIFY(alone.canvas.imageKey() != own);
+}
+
+namespace {
+
+QRgb pixelOf(QWidget* widget, QPoint point) {
+    return widget->grab(QRect(point, QSize(1, 1))).toImage().pixel(0, 0);
+}
+
+}  // namespace
+
+// A screen another one has come over keeps no background picture; shown again, it draws it again. Its
+// small pictures stay.
+void SvgCanvasTest::aCoveredScreenLetsItsBackgroundGoUntilItIsShownAgain() {
+    test::Trainer trainer;
+    auto* title = trainer.screen<Титул>(ScreenId::Титул);
+    const QRgb plain = fromBgr(bgr::kGreen);
+    const QPoint corner(4, 4);
+    const QPoint banner = title->Image1->mapTo(title, title->Image1->rect().center());
+    QTRY_VERIFY(pixelOf(title, corner) != plain);
+    const QRgb pictured = pixelOf(title, corner);
+    const QRgb bannerShown = pixelOf(title, banner);
+
+    trainer.screens.show(ScreenId::Справка);
+    QCOMPARE(pixelOf(title, corner), plain);
+    QCOMPARE(pixelOf(title, banner), bannerShown);
+
+    trainer.screens.show(ScreenId::Титул);
+    QTRY_COMPARE(pixelOf(title, corner), pictured);
 }
 
 QTEST_MAIN(SvgCanvasTest)
