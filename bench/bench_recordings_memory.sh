@@ -13,16 +13,7 @@ rounds=${2:-3}
 rss() { awk '/^VmRSS/ { print $2 }' "/proc/$1/status"; }
 
 e2e_start_display
-audio_dir="$E2E_TMP/audio"
-mkdir -p "$audio_dir"
-pulse=$(bash "$here/../tools/test_audio_server.sh" start "$audio_dir" idle) || e2e_fail "no sound server"
-stop_audio() {
-    local status=$?
-    bash "$here/../tools/test_audio_server.sh" stop "$audio_dir"
-    e2e_cleanup "$status"
-}
-trap stop_audio EXIT
-export "${pulse?}"
+e2e_start_idle_sound_server
 
 for ((round = 1; round <= rounds; round++)); do
     e2e_start_trainer "$binary"

@@ -228,6 +228,7 @@ void Picture::setBackColor(std::uint32_t bgr) {
     palette.setColor(QPalette::Window, QColor(fromBgr(bgr)));
     setPalette(palette);
     setAutoFillBackground(true);
+    canvas_->setGround(fromBgr(bgr));
 }
 
 void Picture::paintEvent(QPaintEvent*) {

@@ -95,6 +95,8 @@ class Picture : public QWidget {
     Q_OBJECT
   public:
     Picture(const QString& svgFile, QWidget* parent);
+    // A colour filling the frame beneath the picture, which is then rendered over it as one opaque
+    // image; without one the picture shows what lies beneath its transparent parts.
     void setBackColor(std::uint32_t bgr);
 
   protected:

@@ -97,9 +97,21 @@ void Form::setBackground(std::uint32_t bgr, const QString& svgFile) {
     setPalette(palette);
     setAutoFillBackground(true);
     // Backgrounds are soft patterns: half the display's resolution, drawn enlarged, looks the same and
-    // takes a quarter of the memory.
+    // takes a quarter of the memory. They cover the whole screen, over the screen's colour.
     delete background_;
     background_ = svgFile.isEmpty() ? nullptr : new SvgCanvas(this, svgFile, 0.5);
+    if (background_) {
+        background_->setGround(fromBgr(bgr));
+    }
+}
+
+// A full-screen background takes more memory than anything else on a screen, and rendering it again
+// takes about a frame's time: a screen out of sight keeps none. Its other pictures are small and stand
+// out, so they are kept and never appear late.
+void Form::covered() {
+    if (background_) {
+        background_->release();
+    }
 }
 
 void Form::paintEvent(QPaintEvent*) {

@@ -46,6 +46,8 @@ class Form : public QWidget {
     virtual void load() {}                       // the first showing
     virtual void activate() {}                   // every time the screen comes to the front
     virtual bool queryUnload() { return true; }  // false refuses a request to close the screen
+    // Another screen has come over this one: its background picture is let go until it is shown again.
+    void covered();
 
     // With key preview the form sees every key before the control that has the focus.
     bool previewsKeys() const { return previewsKeys_; }

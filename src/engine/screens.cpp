@@ -66,6 +66,9 @@ Form* Screens::show(ScreenId id) {
 }
 
 void Screens::bringToFront(Form* form) {
+    if (Form* previous = active(); previous && previous != form) {
+        previous->covered();
+    }
     zOrder_.erase(std::remove_if(zOrder_.begin(), zOrder_.end(),
                                  [form](const QPointer<Form>& f) { return f.isNull() || f == form; }),
                   zOrder_.end());

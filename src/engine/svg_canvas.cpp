@@ -8,15 +8,17 @@
 #include <QTimer>
 #include <QWidget>
 #include <cmath>
+#include <utility>
 
 #include "modules/pictures/render_svg.h"
 #include "platform/module_loader.h"
 
 namespace vexar {
 
-QImage renderSvg(const QString& svgFile, QSize size) {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+QImage renderSvg(const QString& svgFile, QSize size, QRgb ground) {
+    const bool opaque = qAlpha(ground) == 255;
+    QImage image(size, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    image.fill(opaque ? QColor(ground) : QColor(Qt::transparent));
     static const auto render =
         reinterpret_cast<RenderSvgFunction>(moduleFunction("vexar_pictures", "vexarRenderSvg"));
     if (render != nullptr && !size.isEmpty()) {
@@ -27,15 +29,22 @@ QImage renderSvg(const QString& svgFile, QSize size) {
 
 namespace {
 
-// The images rendered so far, by file and size, while a canvas holds them; and the canvases waiting for
-// an image that is being rendered. Both are touched on the user-interface thread only.
+// A screen's pictures arrive together when it is first shown; between screens the thread has nothing
+// to do for a long while.
+constexpr int kIdleMilliseconds = 3000;
+
+QThreadPool* pictureThreadPool = nullptr;
+
+// The images rendered so far, by file, size and ground, while a canvas holds them; and the canvases
+// waiting for an image that is being rendered. Both are touched on the user-interface thread only.
 struct PictureKey {
     QString file;
     QSize size;
+    QRgb ground;
     bool operator==(const PictureKey&) const = default;
 };
 size_t qHash(const PictureKey& key, size_t seed = 0) {
-    return qHashMulti(seed, key.file, key.size.width(), key.size.height());
+    return qHashMulti(seed, key.file, key.size.width(), key.size.height(), key.ground);
 }
 QHash<PictureKey, std::weak_ptr<const QPixmap>>& renderedPictures() {
     static QHash<PictureKey, std::weak_ptr<const QPixmap>> pictures;
@@ -48,8 +57,38 @@ QHash<PictureKey, QList<QPointer<SvgCanvas>>>& waitingCanvases() {
 
 }  // namespace
 
+QThreadPool& pictureThread() {
+    if (pictureThreadPool == nullptr) {
+        pictureThreadPool = new QThreadPool;
+        pictureThreadPool->setMaxThreadCount(1);
+        pictureThreadPool->setExpiryTimeout(kIdleMilliseconds);
+        // Ended while the application is still whole: a picture being rendered needs its fonts.
+        qAddPostRoutine([] {
+            pictureThreadPool->clear();
+            delete std::exchange(pictureThreadPool, nullptr);
+            waitingCanvases().clear();
+        });
+    }
+    return *pictureThreadPool;
+}
+
 SvgCanvas::SvgCanvas(QWidget* owner, const QString& svgFile, double resolution)
     : QObject(owner), owner_(owner), file_(svgFile), resolution_(resolution) {}
+
+void SvgCanvas::setGround(QRgb colour) {
+    if (colour == ground_) {
+        return;
+    }
+    ground_ = colour;
+    ready_.reset();
+    requested_ = QSize();
+    owner_->update();
+}
+
+void SvgCanvas::release() {
+    ready_.reset();
+    requested_ = QSize();
+}
 
 void SvgCanvas::paint(QPainter& painter) {
     const QSizeF device = QSizeF(owner_->size()) * owner_->devicePixelRatioF() * resolution_;
@@ -58,7 +97,7 @@ void SvgCanvas::paint(QPainter& painter) {
         return;
     }
     if (!ready_ || ready_->size() != wanted) {
-        if (auto shared = renderedPictures().value({file_, wanted}).lock()) {
+        if (auto shared = renderedPictures().value({file_, wanted, ground_}).lock()) {
             ready_ = std::move(shared);
         }
     }
@@ -80,22 +119,26 @@ void SvgCanvas::render(QSize wanted) {
     if (wanted != requested_) {
         return;
     }
-    const PictureKey key{file_, wanted};
+    const PictureKey key{file_, wanted, ground_};
     QList<QPointer<SvgCanvas>>& waiting = waitingCanvases()[key];
     waiting << QPointer<SvgCanvas>(this);
     if (waiting.size() > 1) {
         return;  // another canvas has asked for the same picture already
     }
-    QThreadPool::globalInstance()->start([key] {
-        const QImage image = renderSvg(key.file, key.size);
+    QThreadPool& thread = pictureThread();
+    thread.start([key, &thread] {
+        QImage image = renderSvg(key.file, key.size, key.ground);
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [key, image] {
-                auto shared = std::make_shared<const QPixmap>(QPixmap::fromImage(image));
+            &thread,
+            [key, image = std::move(image)]() mutable {
+                // The pixmap takes the image's pixels as they are: an opaque one has no alpha channel,
+                // and a transparent one is known to have transparent pixels, so none are looked at.
+                auto shared = std::make_shared<const QPixmap>(
+                    QPixmap::fromImage(std::move(image), Qt::NoOpaqueDetection));
                 renderedPictures().insert(key, shared);
                 for (const QPointer<SvgCanvas>& canvas : waitingCanvases().take(key)) {
                     if (canvas) {
-                        canvas->deliver(key.size, shared);
+                        canvas->deliver(key.size, key.ground, shared);
                     }
                 }
             },
@@ -103,9 +146,9 @@ void SvgCanvas::render(QSize wanted) {
     });
 }
 
-void SvgCanvas::deliver(QSize size, std::shared_ptr<const QPixmap> image) {
-    if (size != requested_) {
-        return;  // the widget changed size again meanwhile; a newer picture is on its way
+void SvgCanvas::deliver(QSize size, QRgb ground, std::shared_ptr<const QPixmap> image) {
+    if (size != requested_ || ground != ground_) {
+        return;  // the widget changed size or ground again meanwhile; a newer picture is on its way
     }
     ready_ = std::move(image);
     owner_->update();

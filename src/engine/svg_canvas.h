@@ -8,36 +8,51 @@
 #include <memory>
 
 class QPainter;
+class QThreadPool;
 class QWidget;
 
 namespace vexar {
 
-// An SVG picture drawn stretched over a widget. It is rendered once per size on a worker thread, so
-// showing a screen never waits for its pictures: until the picture is ready the widget shows its own
-// background colour, and the picture appears a moment later. A picture may be rendered at a fraction
-// of the widget's resolution and drawn enlarged, which keeps full-screen backgrounds small in memory.
-// Canvases of the same file at the same size share one rendered image, which lives as long as one of
-// them holds it: the exercise screens all show the same background.
+// An SVG picture drawn stretched over a widget. It is rendered once per size on the pictures' own
+// worker thread, so showing a screen never waits for its pictures: until the picture is ready the
+// widget shows its own background colour, and the picture appears a moment later. A picture may be
+// rendered at a fraction of the widget's resolution and drawn enlarged, which keeps full-screen
+// backgrounds small in memory. Canvases of the same file at the same size over the same ground share
+// one rendered image, which lives as long as one of them holds it: the exercise screens all show the
+// same background.
 class SvgCanvas : public QObject {
     Q_OBJECT
   public:
     SvgCanvas(QWidget* owner, const QString& svgFile, double resolution = 1.0);
+    // The colour the picture lies on, where the widget fills its background with one. The picture is
+    // then rendered over it into an opaque image, which the display takes as it is and draws by copying:
+    // no pixel has alpha to look for or to blend. Without a ground the picture keeps its transparency.
+    void setGround(QRgb colour);
     void paint(QPainter& painter);
+    // Lets the image go while the widget is out of sight; the next paint asks for it again, and gets it
+    // at once where another canvas still holds it.
+    void release();
     // The identity of the image drawn: the same for canvases that share one; 0 until it is ready.
     qint64 imageKey() const { return ready_ ? ready_->cacheKey() : 0; }
 
   private:
     void render(QSize wanted);
-    void deliver(QSize size, std::shared_ptr<const QPixmap> image);
+    void deliver(QSize size, QRgb ground, std::shared_ptr<const QPixmap> image);
 
     QWidget* owner_;
     QString file_;
     double resolution_;
+    QRgb ground_ = 0;  // transparent: none
     std::shared_ptr<const QPixmap> ready_;
     QSize requested_;
 };
 
-// Renders an SVG file to an image of the given size; a missing or broken file gives a transparent one.
-QImage renderSvg(const QString& svgFile, QSize size);
+// The thread pictures are rendered on, one of their own: it ends once it has been idle a few seconds
+// and starts again for the next picture, so a trainer left on a screen keeps no thread for them.
+QThreadPool& pictureThread();
+
+// Renders an SVG file to an image of the given size; a missing or broken file gives a transparent one,
+// or one of the ground colour. Over an opaque ground the image is opaque (no alpha channel).
+QImage renderSvg(const QString& svgFile, QSize size, QRgb ground = 0);
 
 }  // namespace vexar

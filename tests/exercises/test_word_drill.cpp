@@ -561,7 +561,7 @@ void WordDrillTest::formDifferences() {
     // The background picture is drawn off the user-interface thread and handed back to it.
     form->repaint();
     Trainer::settle();
-    QThreadPool::globalInstance()->waitForDone();
+    pictureThread().waitForDone();
     Trainer::settle();
     const QImage screen = form->grab(QRect(0, 0, 8, 8)).toImage();
     QCOMPARE(screen.pixelColor(4, 4) != QColor(0xC8, 0xE0, 0xFF), pictured);

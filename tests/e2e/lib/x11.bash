@@ -4,8 +4,9 @@
 
 set -euo pipefail
 
-# The screens are laid out for the display they fill; the click positions below assume this one.
-readonly E2E_WIDTH=1280 E2E_HEIGHT=800
+# The screens are laid out for the display they fill; the click positions below follow its size.
+# A script may ask for another size by setting E2E_WIDTH and E2E_HEIGHT before sourcing this file.
+readonly E2E_WIDTH=${E2E_WIDTH:-1280} E2E_HEIGHT=${E2E_HEIGHT:-800}
 readonly E2E_WIDTH_TWIPS=$((E2E_WIDTH * 15)) E2E_HEIGHT_TWIPS=$((E2E_HEIGHT * 15))
 
 # X keycodes of the physical keys the tests press (evdev code + 8).
@@ -69,6 +70,22 @@ e2e_start_display() {
     [[ -s "$E2E_TMP/display" ]] || e2e_fail "Xvfb gave no display number"
     export DISPLAY=":$(head -n1 "$E2E_TMP/display")"
     setxkbmap -layout us
+}
+
+# A private sound server with nothing playing beside the display (after e2e_start_display), for the
+# programs started afterwards; it is stopped with the rest at the end.
+E2E_TOOLS="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../../tools" && pwd)"
+e2e_start_idle_sound_server() {
+    mkdir -p "$E2E_TMP/audio"
+    local pulse
+    pulse=$(bash "$E2E_TOOLS/test_audio_server.sh" start "$E2E_TMP/audio" idle) || e2e_fail "no sound server"
+    trap e2e_stop_sound_server EXIT
+    export "${pulse?}"
+}
+e2e_stop_sound_server() {
+    local status=$?
+    bash "$E2E_TOOLS/test_audio_server.sh" stop "$E2E_TMP/audio"
+    e2e_cleanup "$status"
 }
 
 # Starts the trainer with its log in the test's folder and everything else it might write in a home
