@@ -8,7 +8,6 @@
 //
 // Usage: bench_dictation [KEYS]   (default 200 keys awake; a fifth of that, and as many cues, asleep)
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -25,9 +24,7 @@
 #include <vector>
 
 #include "app/first_frame_report.h"
-#include "app/screen_set.h"
 #include "engine/exercise_form.h"
-#include "engine/key_router.h"
 #include "engine/screens.h"
 #include "exercises/recording_names.h"
 #include "fake_platform.h"
@@ -36,6 +33,7 @@
 #include "platform/keyboard_grab.h"
 #include "platform/sdl_audio.h"
 #include "sound_server.h"
+#include "trainer.h"
 
 // Xlib last: its macros clash with names in Qt's headers.
 #include <X11/Xlib.h>
@@ -145,24 +143,19 @@ struct Figures {
 // previous recording has ended and `ready` holds.
 Figures dictate(MediaCommands& media, int keys, const test::SoundServer& server, const char* name,
                 const std::function<bool()>& ready) {
-    test::FakePlatform fake;
+    test::Trainer trainer([&media](test::FakePlatform& fake) {
+        return Platform{fake.sounds,  media,      fake.layouts, fake.pointer,
+                        fake.printer, fake.clock, fake.random};
+    });
+    test::FakePlatform& fake = trainer.fake;
+    Screens& screens = trainer.screens;
     std::mt19937_64 generator(8);
     std::uniform_real_distribution<double> draw(0.0, 1.0);
     for (int i = 0; i < keys * 40; ++i) {
         fake.random.values.push_back(draw(generator));
     }
-    Platform platform{fake.sounds, media, fake.layouts, fake.pointer, fake.printer, fake.clock, fake.random};
-    TraineeRecord record;
-    record.surname = QStringLiteral("Иванов");
-    record[Level::Анг3].budget = 546;
-    Screens screens;
-    Context context{platform, record, screens};
-    KeyRouter router(screens, fake.layouts);
-    defineScreens(screens, context, QDir::temp().filePath(QStringLiteral("vexar-bench-dictation.txt")));
-    screens.showOnWholeDisplay();
-    if (!QTest::qWaitForWindowExposed(&screens)) {
-        std::fprintf(stderr, "the window was not shown\n");
-    }
+    trainer.record.surname = QStringLiteral("Иванов");
+    trainer.record[Level::Анг3].budget = 546;
     holdKeyboard(&screens, true);
     auto* form = screens.show<ExerciseForm>(ScreenId::Анг3);
     runEvents(1.0);  // the recordings decode meanwhile, where the back end does so

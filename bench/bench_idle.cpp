@@ -8,27 +8,23 @@
 //
 // Usage: bench_idle [SECONDS]   (default 20 per measurement)
 #include <QApplication>
-#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
-#include <QTest>
 #include <QTimer>
 
 #include <unistd.h>
 
 #include <cstdio>
 
-#include "app/screen_set.h"
 #include "engine/exercise_form.h"
-#include "engine/key_router.h"
-#include "engine/screens.h"
 #include "fake_platform.h"
 #include "platform/assets.h"
 #include "platform/mixing_random.h"
 #include "platform/sdl_audio.h"
 #include "platform/system_clock.h"
 #include "sound_server.h"
+#include "trainer.h"
 
 using namespace vexar;
 
@@ -94,28 +90,19 @@ int main(int argc, char* argv[]) {
 
     SdlAudio audio(assetPath(QStringLiteral("sounds")), assetPath(QStringLiteral("recordings")),
                    [](const QString& message) { std::fprintf(stderr, "%s\n", qPrintable(message)); });
-    test::FakePlatform fake;
     SystemClock clock;
     MixingRandom random;
-    Platform platform{audio, audio, fake.layouts, fake.pointer, fake.printer, clock, random};
-    TraineeRecord record;
-    record.surname = QStringLiteral("Иванов");
-    record[Level::Рус2].budget = 546;
-    Screens screens;
-    Context context{platform, record, screens};
-    KeyRouter router(screens, fake.layouts);
-    defineScreens(screens, context, QDir::temp().filePath(QStringLiteral("vexar-bench-idle.txt")));
-    screens.show(ScreenId::Титул);
-    screens.showOnWholeDisplay();
-    if (!QTest::qWaitForWindowExposed(&screens)) {
-        std::fprintf(stderr, "the window was not shown\n");
-    }
+    test::Trainer trainer([&](test::FakePlatform& fake) {
+        return Platform{audio, audio, fake.layouts, fake.pointer, fake.printer, clock, random};
+    });
+    trainer.record.surname = QStringLiteral("Иванов");
+    trainer.record[Level::Рус2].budget = 546;
     audio.start();
     runEventsFor(kSettleMs);
     const qint64 self = QCoreApplication::applicationPid();
     measure("trainer, title screen", self, server.processId(), seconds);
 
-    auto* form = screens.show<ExerciseForm>(ScreenId::Рус2);
+    auto* form = trainer.screens.show<ExerciseForm>(ScreenId::Рус2);
     form->Command22->click();
     runEventsFor(kSettleMs);
     measure("trainer, Рус2 with the clock running", self, server.processId(), seconds);

@@ -80,8 +80,7 @@ void SvgCanvas::setGround(QRgb colour) {
         return;
     }
     ground_ = colour;
-    ready_.reset();
-    requested_ = QSize();
+    release();
     owner_->update();
 }
 

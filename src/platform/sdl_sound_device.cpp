@@ -53,13 +53,12 @@ void SdlSoundDevice::run() {
         lock.lock();
         awake_ = false;
         if (firstOpening_ == FirstOpening::trying) {
-            // The first opening tells whether there is an output at all; it then sleeps like any other.
-            firstOpening_ = opened ? FirstOpening::opened : FirstOpening::failed;
+            // The first opening found no output at all (one that opens says so as it opens).
+            firstOpening_ = FirstOpening::failed;
             changed_.notify_all();
-            if (!opened) {
-                break;
-            }
-        } else if (!opened) {
+            break;
+        }
+        if (!opened) {
             // The sound system has gone away: these sounds are lost, the next ones try again.
             voices_ = {};
         }
@@ -84,6 +83,7 @@ bool SdlSoundDevice::stayAwake() {
         awake_ = true;
         lastSound_ = std::chrono::steady_clock::now();
         if (firstOpening_ == FirstOpening::trying) {
+            // The first opening tells whether there is an output at all; it then sleeps like any other.
             firstOpening_ = FirstOpening::opened;
             changed_.notify_all();
         }

@@ -5,7 +5,10 @@
 
 namespace vexar::test {
 
-Trainer::Trainer() : logPath(folder.filePath(QStringLiteral("vexa.txt"))) {
+Trainer::Trainer() : Trainer([](FakePlatform& fake) { return fake.platform; }) {}
+
+Trainer::Trainer(const std::function<Platform(FakePlatform&)>& platformOf)
+    : logPath(folder.filePath(QStringLiteral("vexa.txt"))), platform(platformOf(fake)) {
     defineScreens(screens, context, logPath);
     screens.showOnWholeDisplay();
     screens.show(ScreenId::Титул);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QTemporaryDir>
+#include <functional>
 
 #include "app/screen_set.h"
 #include "engine/form.h"
@@ -15,6 +16,8 @@ namespace vexar::test {
 // a results log in a fresh folder of its own.
 struct Trainer {
     Trainer();
+    // The same on a platform the caller puts together, with the fake edge for the parts it keeps.
+    explicit Trainer(const std::function<Platform(FakePlatform&)>& platformOf);
     template <class T>
     T* screen(ScreenId id) {
         return screens.find<T>(id);
@@ -26,9 +29,10 @@ struct Trainer {
     QTemporaryDir folder;
     QString logPath;
     FakePlatform fake;
+    Platform platform;
     TraineeRecord record;
     Screens screens;
-    Context context{fake.platform, record, screens};
+    Context context{platform, record, screens};
     KeyRouter router{screens, fake.layouts};
     Keys keys{fake.layouts};
 };

@@ -153,13 +153,9 @@ e2e_leave_and_check_line() {
     e2e_click_exit
     e2e_click_no
     e2e_expect_exit_0 10
-    iconv -f CP1251 -t UTF-8 "$E2E_TMP/vexa.txt" >"$E2E_TMP/vexa.utf8"
-    local lines
-    mapfile -t lines < <(tr -d '\r' <"$E2E_TMP/vexa.utf8")
-    [[ ${#lines[@]} -eq 2 ]] || e2e_fail "expected the sign-in line and one level line, got: $(cat -A "$E2E_TMP/vexa.utf8")"
-    [[ "${lines[0]}" == *Иванов ]] || e2e_fail "the first line does not end with the surname: ${lines[0]}"
+    e2e_read_level_line
     local pattern="^ $label: $unit ([0-9]+) вр ([0-9]+) сек, скор ([0-9]+) $unit / мин;   \$"
-    [[ "${lines[1]}" =~ $pattern ]] || e2e_fail "not a $label line: '${lines[1]}'"
+    [[ "$E2E_LEVEL_LINE" =~ $pattern ]] || e2e_fail "not a $label line: '$E2E_LEVEL_LINE'"
     local logged=${BASH_REMATCH[1]} seconds=${BASH_REMATCH[2]} speed=${BASH_REMATCH[3]}
     ((logged == count)) || e2e_fail "$logged entries logged for $count typed"
     ((seconds >= 1)) || e2e_fail "the clock counted no second"

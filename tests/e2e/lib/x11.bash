@@ -189,16 +189,23 @@ e2e_click_no() {
     e2e_click_twips 9750 7440 612 492
 }
 
-# Reads the one record of the log, which must hold the sign-in line and a Рус2 line, into
-# E2E_COUNT, E2E_ERRORS, E2E_SECONDS and E2E_SPEED.
-e2e_read_rus2_line() {
+# Reads the one record of the log, which must hold Иванов's sign-in line and one level line, and
+# sets E2E_LEVEL_LINE to the level line.
+e2e_read_level_line() {
     iconv -f CP1251 -t UTF-8 "$E2E_TMP/vexa.txt" >"$E2E_TMP/vexa.utf8"
     local lines
     mapfile -t lines < <(tr -d '\r' <"$E2E_TMP/vexa.utf8")
     [[ ${#lines[@]} -eq 2 ]] || e2e_fail "expected the sign-in line and one level line, got: $(cat -A "$E2E_TMP/vexa.utf8")"
     [[ "${lines[0]}" == *Иванов ]] || e2e_fail "the first line does not end with the surname: ${lines[0]}"
+    E2E_LEVEL_LINE=${lines[1]}
+}
+
+# Reads the one record of the log, which must hold the sign-in line and a Рус2 line, into
+# E2E_COUNT, E2E_ERRORS, E2E_SECONDS and E2E_SPEED.
+e2e_read_rus2_line() {
+    e2e_read_level_line
     local pattern='^ Ру2: зн ([0-9]+) ош ([0-9]+) вр ([0-9]+) сек, скор ([0-9]+) зн / мин;$'
-    [[ "${lines[1]}" =~ $pattern ]] || e2e_fail "not a level 2 line: '${lines[1]}'"
+    [[ "$E2E_LEVEL_LINE" =~ $pattern ]] || e2e_fail "not a level 2 line: '$E2E_LEVEL_LINE'"
     E2E_COUNT=${BASH_REMATCH[1]} E2E_ERRORS=${BASH_REMATCH[2]} E2E_SECONDS=${BASH_REMATCH[3]} E2E_SPEED=${BASH_REMATCH[4]}
 }
 
