@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/sound_output.h"
+
+namespace vexar {
+
+// Opens an output on the user's sound server (PulseAudio, or a server that speaks its protocol), spoken
+// to directly over the server's local socket: no client library is loaded. The stream carries the
+// program's name. nullptr at once when no server answers.
+std::unique_ptr<SoundOutput> openPulseOutput();
+
+}  // namespace vexar
