@@ -5,6 +5,7 @@
 #include "app/first_frame.h"
 #include "app/first_frame_report.h"
 #include "app/screen_set.h"
+#include "app/toolkit_threads.h"
 #include "app/trainer_fonts.h"
 #include "engine/form.h"
 #include "engine/key_router.h"
@@ -39,6 +40,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     fonts.join();
     useTrainerDefaultFont();
+    limitToolkitThreads();
     QApplication::setStyle(QStringLiteral("Windows"));
     QApplication::setApplicationName(QStringLiteral("vexar"));
 

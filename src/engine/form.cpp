@@ -96,10 +96,12 @@ void Form::setBackground(std::uint32_t bgr, const QString& svgFile) {
     palette.setColor(QPalette::Window, QColor(fromBgr(bgr)));
     setPalette(palette);
     setAutoFillBackground(true);
-    // Backgrounds are soft patterns: half the display's resolution, drawn enlarged, looks the same and
-    // takes a quarter of the memory. They cover the whole screen, over the screen's colour.
+    // Backgrounds are soft patterns: a third of the display's resolution, drawn enlarged, looks the same
+    // (at half, side by side, the faint keys are barely crisper) and takes a ninth of the memory. They
+    // cover the whole screen, over the screen's colour.
+    constexpr double kBackgroundResolution = 1.0 / 3.0;
     delete background_;
-    background_ = svgFile.isEmpty() ? nullptr : new SvgCanvas(this, svgFile, 0.5);
+    background_ = svgFile.isEmpty() ? nullptr : new SvgCanvas(this, svgFile, kBackgroundResolution);
     if (background_) {
         background_->setGround(fromBgr(bgr));
     }
