@@ -10,8 +10,7 @@
 #include <cmath>
 #include <utility>
 
-#include "modules/pictures/render_svg.h"
-#include "platform/module_loader.h"
+#include "engine/pictures_module.h"
 
 namespace vexar {
 
@@ -19,10 +18,8 @@ QImage renderSvg(const QString& svgFile, QSize size, QRgb ground) {
     const bool opaque = qAlpha(ground) == 255;
     QImage image(size, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     image.fill(opaque ? QColor(ground) : QColor(Qt::transparent));
-    static const auto render =
-        reinterpret_cast<RenderSvgFunction>(moduleFunction("vexar_pictures", "vexarRenderSvg"));
-    if (render != nullptr && !size.isEmpty()) {
-        render(svgFile, image);
+    if (!size.isEmpty()) {
+        drawSvg(svgFile, image);
     }
     return image;
 }

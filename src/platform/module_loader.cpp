@@ -5,25 +5,30 @@
 
 namespace vexar {
 
-QFunctionPointer moduleFunction(const char* module, const char* entryPoint) {
+LoadedModule loadModule(const char* module, const char* entryPoint) {
     const QString name = QString::fromLatin1(module);
     QString problems;
     const QString binaryDir = QCoreApplication::applicationDirPath();
     for (const QString& folder : {binaryDir, binaryDir + QStringLiteral("/" VEXAR_INSTALLED_MODULE_DIR),
                                   QStringLiteral(VEXAR_MODULE_DIR)}) {
-        QLibrary library(folder + '/' + name);
-        if (!library.load()) {
-            problems += QStringLiteral("\n  ") + library.errorString();
+        auto library = std::make_unique<QLibrary>(folder + '/' + name);
+        if (!library->load()) {
+            problems += QStringLiteral("\n  ") + library->errorString();
             continue;
         }
-        // A loaded module stays loaded; the library object only names it.
-        if (QFunctionPointer function = library.resolve(entryPoint)) {
-            return function;
+        if (QFunctionPointer function = library->resolve(entryPoint)) {
+            return {std::move(library), function};
         }
-        problems += QStringLiteral("\n  ") + library.errorString();
+        problems += QStringLiteral("\n  ") + library->errorString();
+        library->unload();
     }
     qWarning("vexar: module %s unusable:%s", module, qPrintable(problems));
-    return nullptr;
+    return {};
+}
+
+QFunctionPointer moduleFunction(const char* module, const char* entryPoint) {
+    // The library object only names the module: destroying it leaves the module loaded.
+    return loadModule(module, entryPoint).function;
 }
 
 }  // namespace vexar

@@ -8,6 +8,7 @@
 #include "engine/colors.h"
 #include "engine/svg_canvas.h"
 #include "platform/assets.h"
+#include "process_maps.h"
 #include "trainee/title_screen.h"
 #include "trainer.h"
 
@@ -75,6 +76,7 @@ class SvgCanvasTest : public QObject {
     void aPictureAppearsAfterThePictureThreadHasEnded();
     void aReleasedPictureComesBackWhenPaintedAgain();
     void aCoveredScreenLetsItsBackgroundGoUntilItIsShownAgain();
+    void theSvgLibraryLeavesWhileNoPictureIsDrawnAndComesBackForTheNext();
 };
 
 void SvgCanvasTest::samePictureAtTheSameSizeIsRenderedOnce() {
@@ -235,6 +237,36 @@ void SvgCanvasTest::aCoveredScreenLetsItsBackgroundGoUntilItIsShownAgain() {
 
     trainer.screens.show(ScreenId::Титул);
     QTRY_COMPARE(pixelOf(title, corner), pictured);
+}
+
+// Between screens the process keeps neither the pictures module nor the toolkit's SVG library; the
+// next picture brings them back and looks as the first one did.
+void SvgCanvasTest::theSvgLibraryLeavesWhileNoPictureIsDrawnAndComesBackForTheNext() {
+    const QString svgLibrary = QStringLiteral("libQt6Svg");
+    const QString file = QStringLiteral("pictures/child_laughing.svg");
+    QImage first;
+    {
+        Canvas canvas(file, QSize(180, 150), 1.0);
+        first = drawn(canvas);
+    }
+    QVERIFY(!first.isNull());
+    QVERIFY(test::libraryMapped(svgLibrary));
+    QTRY_VERIFY_WITH_TIMEOUT(!test::libraryMapped(svgLibrary), 15000);
+    QVERIFY(!test::libraryMapped(QStringLiteral("libvexar_pictures")));
+
+    Canvas again(file, QSize(180, 150), 1.0);
+    const QImage second = drawn(again);
+    QCOMPARE(second, first);
+    // Drawn on the user-interface thread, as the keyboard's keys are, too.
+    const QImage direct = renderSvg(assetPath(file), QSize(180, 150));
+    int painted = 0;
+    for (int y = 0; y < direct.height(); ++y) {
+        for (int x = 0; x < direct.width(); ++x) {
+            painted += qAlpha(direct.pixel(x, y)) != 0;
+        }
+    }
+    QVERIFY(painted > direct.width() * direct.height() / 10);
+    QVERIFY(test::libraryMapped(svgLibrary));
 }
 
 QTEST_MAIN(SvgCanvasTest)
