@@ -31,7 +31,7 @@
 #include "platform/assets.h"
 #include "platform/cp1251.h"
 #include "platform/keyboard_grab.h"
-#include "platform/sdl_audio.h"
+#include "platform/sound_service.h"
 #include "sound_server.h"
 #include "trainer.h"
 
@@ -194,7 +194,7 @@ Figures dictate(MediaCommands& media, int keys, const test::SoundServer& server,
 }
 
 // Plays the key click each time the device has gone to sleep, timing it to its sound at the sink.
-Figures playCuesAfterSleep(SdlAudio& audio, int count, const test::SoundServer& server) {
+Figures playCuesAfterSleep(SoundService& audio, int count, const test::SoundServer& server) {
     Monitor monitor(server);
     Figures figures;
     for (int i = 0; i < count; ++i) {
@@ -242,10 +242,10 @@ int main(int argc, char* argv[]) {
     Figures afterSleep;
     Figures cues;
     {
-        SdlAudio audio(assetPath(QStringLiteral("sounds")), recordingsDir,
+        SoundService audio(assetPath(QStringLiteral("sounds")), recordingsDir,
                        [](const QString& message) { std::fprintf(stderr, "%s\n", qPrintable(message)); });
         audio.start();
-        if (!QTest::qWaitFor([&] { return audio.deviceState() == SdlAudio::DeviceState::ready; }, 10000)) {
+        if (!QTest::qWaitFor([&] { return audio.deviceState() == SoundService::DeviceState::ready; }, 10000)) {
             std::fprintf(stderr, "no sound device\n");
             return 1;
         }

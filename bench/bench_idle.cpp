@@ -21,7 +21,7 @@
 #include "fake_platform.h"
 #include "platform/assets.h"
 #include "platform/mixing_random.h"
-#include "platform/sdl_audio.h"
+#include "platform/sound_service.h"
 #include "platform/system_clock.h"
 #include "sound_server.h"
 #include "trainer.h"
@@ -88,7 +88,7 @@ int main(int argc, char* argv[]) {
         bare.waitForFinished();
     }
 
-    SdlAudio audio(assetPath(QStringLiteral("sounds")), assetPath(QStringLiteral("recordings")),
+    SoundService audio(assetPath(QStringLiteral("sounds")), assetPath(QStringLiteral("recordings")),
                    [](const QString& message) { std::fprintf(stderr, "%s\n", qPrintable(message)); });
     SystemClock clock;
     MixingRandom random;

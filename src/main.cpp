@@ -15,7 +15,7 @@
 #include "platform/media_error_box.h"
 #include "platform/mixing_random.h"
 #include "platform/qt_printer.h"
-#include "platform/sdl_audio.h"
+#include "platform/sound_service.h"
 #include "platform/system_clock.h"
 #include "platform/task_bar.h"
 #include "platform/wayland_buffers.h"
@@ -47,7 +47,7 @@ int main(int argc, char* argv[]) {
     const QString logPath = logPathFromArguments(QApplication::arguments());
     // Recordings are found in the program's own assets, not in the folder it was started from.
     MediaErrorBox* mediaErrors = nullptr;
-    SdlAudio audio(assetPath(QStringLiteral("sounds")), assetPath(QStringLiteral("recordings")),
+    SoundService audio(assetPath(QStringLiteral("sounds")), assetPath(QStringLiteral("recordings")),
                    [&mediaErrors](const QString& message) {
                        if (mediaErrors) {
                            mediaErrors->show(message);

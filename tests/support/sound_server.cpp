@@ -61,6 +61,17 @@ QString ListeningBench::start() {
     return server->serveThisProcess() ? QString() : QStringLiteral("the private sound server did not start");
 }
 
+bool SoundServer::serveThroughAlsaOnly(const QString& home) const {
+    QFile settings(home + QStringLiteral("/.asoundrc"));
+    if (address_.isEmpty() || !settings.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        return false;
+    }
+    settings.write("pcm.!default { type pulse server \"" + address_ + "\" }\n");
+    settings.write("ctl.!default { type pulse server \"" + address_ + "\" }\n");
+    settings.close();
+    return qputenv("HOME", home.toUtf8()) && qputenv("PULSE_SERVER", "unix:/nonexistent/native");
+}
+
 qint64 SoundServer::processId() const {
     QFile pid(runtimeDir_.filePath(QStringLiteral("pid")));
     return pid.open(QIODevice::ReadOnly) ? pid.readAll().trimmed().toLongLong() : 0;

@@ -27,6 +27,10 @@ class SoundServer {
     qint64 processId() const;
     // Points this process's sound at the server (PULSE_SERVER); false if the server did not come up.
     bool serveThisProcess() const;
+    // Points this process's sound at the server through ALSA alone, as on a machine whose ALSA default
+    // device is the server: ALSA settings in `home` (made the process's HOME) name it for ALSA's own
+    // plug-in, and a program looking for the server directly finds none.
+    bool serveThroughAlsaOnly(const QString& home) const;
     // How many playback streams the named program has open on the server now.
     int streamsOf(const QString& applicationName) const;
 

@@ -33,8 +33,8 @@ bool TestRecordings::make() {
            broken.open(QIODevice::WriteOnly) && broken.write(QByteArray(4000, 'x')) == 4000;
 }
 
-std::unique_ptr<SdlAudio> TestRecordings::makeAudio(QStringList& errors) const {
-    return std::make_unique<SdlAudio>(assetPath(QStringLiteral("sounds")), dir(),
+std::unique_ptr<SoundService> TestRecordings::makeAudio(QStringList& errors) const {
+    return std::make_unique<SoundService>(assetPath(QStringLiteral("sounds")), dir(),
                                       [&errors](const QString& message) { errors << message; });
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/sdl_audio.h"
+#include "platform/sound_service.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,7 +24,7 @@ class TestRecordings {
     QString path(const QString& fileName) const { return dir_.filePath(fileName); }
 
     // The sound service with the program's own cues and these recordings, its failures kept in errors.
-    std::unique_ptr<SdlAudio> makeAudio(QStringList& errors) const;
+    std::unique_ptr<SoundService> makeAudio(QStringList& errors) const;
 
   private:
     QTemporaryDir dir_;

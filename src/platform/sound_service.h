@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/media_commands.h"
-#include "platform/sdl_sound_device.h"
+#include "platform/sound_device.h"
 #include "platform/sound_file.h"
 #include "platform/sounds.h"
 
@@ -21,15 +21,15 @@ namespace vexar {
 // the cue still playing, a new recording the recording, and neither waits for anything. Every sound is
 // decoded once and then played from memory; the recordings a screen prepares are decoded on a worker
 // thread. The device sleeps while nothing plays. Without a sound device everything is silent.
-class SdlAudio final : public Sounds, public MediaCommands {
+class SoundService final : public Sounds, public MediaCommands {
   public:
     using ErrorReporter = std::function<void(const QString& message)>;
     enum class DeviceState { notStarted, opening, ready, unavailable };
 
     // cuesDir holds the cue files, recordingsDir the files named in media commands. A media command
     // that cannot be carried out is described to reportError.
-    SdlAudio(QString cuesDir, QString recordingsDir, ErrorReporter reportError = showErrorBox);
-    ~SdlAudio() override;
+    SoundService(QString cuesDir, QString recordingsDir, ErrorReporter reportError = showErrorBox);
+    ~SoundService() override;
 
     // Opens the device and decodes the cues in the background; call it once the first frame is up.
     // Sounds asked for until then are not lost: the latest cue and the latest recording play as soon
@@ -68,7 +68,7 @@ class SdlAudio final : public Sounds, public MediaCommands {
     const ErrorReporter reportError_;
 
     DeviceState state_ = DeviceState::notStarted;
-    std::unique_ptr<SdlSoundDevice> device_;
+    std::unique_ptr<SoundDevice> device_;
     SoundsByName cues_;
     SoundsByName recordings_;
     QString waitingCue_;

@@ -1,5 +1,5 @@
 #include "platform/cp1251.h"
-#include "platform/sdl_audio.h"
+#include "platform/sound_service.h"
 #include "test_recordings.h"
 
 #include <QDir>
@@ -9,35 +9,45 @@
 
 #include <memory>
 
-using vexar::SdlAudio;
+using vexar::SoundService;
 using vexar::test::TestRecordings;
-using DeviceState = SdlAudio::DeviceState;
+using DeviceState = SoundService::DeviceState;
 
 namespace {
 
-// Where SDL is told to look for a sound device: a device that takes sound and plays nothing, no such
-// driver at all, or the sound server's driver with no server to reach.
-enum class Device { silentButWorking, noDriver, noServer };
+// Where the service finds its output: no sound server, and ALSA's default device one that takes sound
+// and plays nothing, or no such card at all, or ALSA pointed at a sound server that is not there.
+enum class Device { silentButWorking, noDevice, noServer };
 
 void useDevice(Device device) {
+    static QTemporaryDir home;
+    static QTemporaryDir emptyRuntime;
+    QFile settings(home.filePath(QStringLiteral(".asoundrc")));
+    if (!settings.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        qFatal("cannot write %s", qPrintable(settings.fileName()));
+    }
     switch (device) {
         case Device::silentButWorking:
-            qputenv("SDL_AUDIODRIVER", "dummy");
+            settings.write("pcm.!default { type null }\n");
             break;
-        case Device::noDriver:
-            qputenv("SDL_AUDIODRIVER", "no-such-driver");
+        case Device::noDevice:
+            settings.write("pcm.!default { type hw card 99 }\n");
             break;
         case Device::noServer:
-            qputenv("SDL_AUDIODRIVER", "pulseaudio");
-            qputenv("PULSE_SERVER", "unix:/nonexistent/native");
+            settings.write("pcm.!default { type pulse }\nctl.!default { type pulse }\n");
             break;
     }
+    settings.close();
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_RUNTIME_DIR", emptyRuntime.path().toUtf8());
+    qunsetenv("PULSE_RUNTIME_PATH");
+    qputenv("PULSE_SERVER", "unix:/nonexistent/native");
 }
 
 }  // namespace
 
 // The service without a sound to hear: what it reports, and that it never hangs or crashes.
-class TestSdlAudio : public QObject {
+class TestSoundService : public QObject {
     Q_OBJECT
 
   private slots:
@@ -53,19 +63,19 @@ class TestSdlAudio : public QObject {
     void filesAreFoundInTheRecordingsFolderNotTheWorkingFolder();
 
   private:
-    std::unique_ptr<SdlAudio> makeAudio() { return recordings_.makeAudio(errors_); }
+    std::unique_ptr<SoundService> makeAudio() { return recordings_.makeAudio(errors_); }
 
     TestRecordings recordings_;
     QStringList errors_;
 };
 
-void TestSdlAudio::reportsFailedCommands_data() {
+void TestSoundService::reportsFailedCommands_data() {
     QTest::addColumn<Device>("device");
     QTest::addColumn<QString>("command");
     QTest::addColumn<bool>("reported");
 
     const std::pair<Device, const char*> devices[] = {{Device::silentButWorking, "working device"},
-                                                      {Device::noDriver, "no driver"},
+                                                      {Device::noDevice, "no device"},
                                                       {Device::noServer, "no sound server"}};
     for (const auto& [device, deviceName] : devices) {
         const auto row = [&](const char* what, const QString& command, bool reported) {
@@ -84,7 +94,7 @@ void TestSdlAudio::reportsFailedCommands_data() {
     }
 }
 
-void TestSdlAudio::reportsFailedCommands() {
+void TestSoundService::reportsFailedCommands() {
     QFETCH(Device, device);
     QFETCH(QString, command);
     QFETCH(bool, reported);
@@ -104,7 +114,7 @@ void TestSdlAudio::reportsFailedCommands() {
     }
 }
 
-void TestSdlAudio::reportsABrokenRecordingAskedForBeforeStartOnceTheDeviceIsReady() {
+void TestSoundService::reportsABrokenRecordingAskedForBeforeStartOnceTheDeviceIsReady() {
     useDevice(Device::silentButWorking);
     const auto audio = makeAudio();
     audio->execute(vexar::cp1251::encode("Play " + TestRecordings::broken));
@@ -114,7 +124,7 @@ void TestSdlAudio::reportsABrokenRecordingAskedForBeforeStartOnceTheDeviceIsRead
     QVERIFY(errors_.first().contains(TestRecordings::broken));
 }
 
-void TestSdlAudio::canBeDestroyedWhileTheDeviceOpens() {
+void TestSoundService::canBeDestroyedWhileTheDeviceOpens() {
     useDevice(Device::silentButWorking);
     auto audio = makeAudio();
     audio->play(QStringLiteral("click2"));
@@ -124,13 +134,13 @@ void TestSdlAudio::canBeDestroyedWhileTheDeviceOpens() {
     QVERIFY(errors_.isEmpty());
 }
 
-void TestSdlAudio::preparedRecordingsAreDecodedOnceInTheBackground_data() {
+void TestSoundService::preparedRecordingsAreDecodedOnceInTheBackground_data() {
     QTest::addColumn<bool>("beforeTheDevice");
     QTest::newRow("prepared while the device opens") << true;
     QTest::newRow("prepared once it is there") << false;
 }
 
-void TestSdlAudio::preparedRecordingsAreDecodedOnceInTheBackground() {
+void TestSoundService::preparedRecordingsAreDecodedOnceInTheBackground() {
     QFETCH(bool, beforeTheDevice);
     useDevice(Device::silentButWorking);
     const auto audio = makeAudio();
@@ -158,7 +168,7 @@ void TestSdlAudio::preparedRecordingsAreDecodedOnceInTheBackground() {
     QCOMPARE(errors_.size(), 1);
 }
 
-void TestSdlAudio::filesAreFoundInTheRecordingsFolderNotTheWorkingFolder() {
+void TestSoundService::filesAreFoundInTheRecordingsFolderNotTheWorkingFolder() {
     useDevice(Device::silentButWorking);
     QTemporaryDir elsewhere;
     QVERIFY(QFile::copy(recordings_.path(TestRecordings::tone),
@@ -177,5 +187,5 @@ void TestSdlAudio::filesAreFoundInTheRecordingsFolderNotTheWorkingFolder() {
     QVERIFY(errors_.first().contains(recordings_.dir()));
 }
 
-QTEST_MAIN(TestSdlAudio)
-#include "test_sdl_audio.moc"
+QTEST_MAIN(TestSoundService)
+#include "test_sound_service.moc"

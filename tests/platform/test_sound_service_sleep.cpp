@@ -1,5 +1,5 @@
 #include "platform/cp1251.h"
-#include "platform/sdl_audio.h"
+#include "platform/sound_service.h"
 #include "process_maps.h"
 #include "sound_server.h"
 #include "test_recordings.h"
@@ -14,19 +14,19 @@ using vexar::test::ListeningBench;
 using vexar::test::SinkListener;
 using vexar::test::SoundServer;
 using vexar::test::TestRecordings;
-using DeviceState = vexar::SdlAudio::DeviceState;
+using DeviceState = vexar::SoundService::DeviceState;
 
 namespace {
 
-const QString sdl = QStringLiteral("libSDL2-2.0.so");
 const QString alsa = QStringLiteral("libasound.so");
+const QString pulse = QStringLiteral("libpulse.so");
 
 }  // namespace
 
 // The sound device going to sleep when nothing plays and waking for the next sound, through a private
 // sound server reached directly and through ALSA, checked by what the server holds and plays and by
-// what the process has mapped: asleep, SDL and ALSA's library are gone from it.
-class TestSdlAudioSleep : public QObject {
+// what the process has mapped: asleep, ALSA's library is gone from it.
+class TestSoundServiceSleep : public QObject {
     Q_OBJECT
 
   private slots:
@@ -42,7 +42,7 @@ class TestSdlAudioSleep : public QObject {
     QStringList errors_;
 };
 
-void TestSdlAudioSleep::initTestCase() {
+void TestSoundServiceSleep::initTestCase() {
     if (!SoundServer::installed()) {
         QSKIP("no sound server program on this machine");
     }
@@ -50,33 +50,28 @@ void TestSdlAudioSleep::initTestCase() {
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
 }
 
-void TestSdlAudioSleep::theDeviceSleepsAfterTheLastSoundAndWakesForTheNext_data() {
-    QTest::addColumn<QByteArray>("driver");
+void TestSoundServiceSleep::theDeviceSleepsAfterTheLastSoundAndWakesForTheNext_data() {
+    QTest::addColumn<bool>("throughAlsa");
     QTest::addColumn<bool>("recording");
-    for (const char* driver : {"pulseaudio", "alsa"}) {
-        QTest::addRow("%s, a cue wakes it", driver) << QByteArray(driver) << false;
-        QTest::addRow("%s, a recording wakes it", driver) << QByteArray(driver) << true;
+    for (const bool throughAlsa : {false, true}) {
+        const char* way = throughAlsa ? "through ALSA" : "to the server";
+        QTest::addRow("%s, a cue wakes it", way) << throughAlsa << false;
+        QTest::addRow("%s, a recording wakes it", way) << throughAlsa << true;
     }
 }
 
-void TestSdlAudioSleep::theDeviceSleepsAfterTheLastSoundAndWakesForTheNext() {
-    QFETCH(QByteArray, driver);
+void TestSoundServiceSleep::theDeviceSleepsAfterTheLastSoundAndWakesForTheNext() {
+    QFETCH(bool, throughAlsa);
     QFETCH(bool, recording);
-    // ALSA's default device is pointed at the private server through ALSA's own plug-in, which names
-    // its streams after the program.
     QTemporaryDir home;
-    QFile alsaSettings(home.filePath(QStringLiteral(".asoundrc")));
-    QVERIFY(alsaSettings.open(QIODevice::WriteOnly));
-    alsaSettings.write("pcm.!default { type pulse }\nctl.!default { type pulse }\n");
-    alsaSettings.close();
     const QByteArray startedHome = qgetenv("HOME");
     const auto restore = qScopeGuard([&] {
         qputenv("HOME", startedHome);
-        qputenv("SDL_AUDIODRIVER", "pulseaudio");
+        bench_.server->serveThisProcess();
     });
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("SDL_AUDIODRIVER", driver);
-    const QString program = driver == "alsa"
+    // ALSA's own plug-in names its streams after the program.
+    QVERIFY(!throughAlsa || bench_.server->serveThroughAlsaOnly(home.path()));
+    const QString program = throughAlsa
                                 ? QStringLiteral("ALSA plug-in [%1]").arg(QCoreApplication::applicationName())
                                 : QStringLiteral("Вексар");
     const auto audio = bench_.recordings.makeAudio(errors_);
@@ -86,13 +81,16 @@ void TestSdlAudioSleep::theDeviceSleepsAfterTheLastSoundAndWakesForTheNext() {
     QVERIFY(listener.waitUntilListening());
     audio->play(QStringLiteral("click2"));
     QCOMPARE(bench_.server->streamsOf(program), 1);
-    QVERIFY(libraryMapped(sdl));
-    QVERIFY(libraryMapped(alsa));
+    // Spoken to directly, the server costs the program no library at all (these rows come first: once
+    // ALSA's plug-in has brought the server's client library, that library stays for good).
+    QCOMPARE(libraryMapped(alsa), throughAlsa);
+    if (!throughAlsa) {
+        QVERIFY(!libraryMapped(pulse));
+    }
 
     // Asleep, the program has no stream open on the server, so neither of them wakes for silence, and
     // it holds none of the sound stack it can let go.
     QTRY_VERIFY_WITH_TIMEOUT(!audio->deviceAwake(), 10000);
-    QVERIFY(!libraryMapped(sdl));
     QVERIFY(!libraryMapped(alsa));
     QTRY_COMPARE(bench_.server->streamsOf(program), 0);
     QTest::qWait(3000);
@@ -108,16 +106,15 @@ void TestSdlAudioSleep::theDeviceSleepsAfterTheLastSoundAndWakesForTheNext() {
     QCOMPARE(listener.bursts().size(), 2u);
     QVERIFY(errors_.isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(!audio->deviceAwake(), 10000);
-    QVERIFY(!libraryMapped(sdl));
+    QVERIFY(!libraryMapped(alsa));
     QTRY_COMPARE(bench_.server->streamsOf(program), 0);
 }
 
-void TestSdlAudioSleep::soundsAfterTheServerWentAwayAreSilentAndNothingHangs() {
+void TestSoundServiceSleep::soundsAfterTheServerWentAwayAreSilentAndNothingHangs() {
     std::optional<SoundServer> leaving;
     leaving.emplace();
     QVERIFY(leaving->serveThisProcess());
     const auto restore = qScopeGuard([&] { bench_.server->serveThisProcess(); });
-    qputenv("SDL_AUDIODRIVER", "pulseaudio");
     auto audio = bench_.recordings.makeAudio(errors_);
     audio->start();
     QTRY_COMPARE(audio->deviceState(), DeviceState::ready);
@@ -132,5 +129,5 @@ void TestSdlAudioSleep::soundsAfterTheServerWentAwayAreSilentAndNothingHangs() {
     audio.reset();
 }
 
-QTEST_MAIN(TestSdlAudioSleep)
-#include "test_sdl_audio_sleep.moc"
+QTEST_MAIN(TestSoundServiceSleep)
+#include "test_sound_service_sleep.moc"

@@ -1,5 +1,5 @@
 #include "platform/cp1251.h"
-#include "platform/sdl_audio.h"
+#include "platform/sound_service.h"
 #include "sound_server.h"
 #include "test_recordings.h"
 
@@ -7,13 +7,13 @@
 
 #include <memory>
 
-using vexar::SdlAudio;
+using vexar::SoundService;
 using vexar::test::Burst;
 using vexar::test::ListeningBench;
 using vexar::test::SinkListener;
 using vexar::test::SoundServer;
 using vexar::test::TestRecordings;
-using DeviceState = SdlAudio::DeviceState;
+using DeviceState = SoundService::DeviceState;
 
 namespace {
 
@@ -23,7 +23,7 @@ constexpr double poorGradeSeconds = 1.17;
 }  // namespace
 
 // The service playing through a private sound server, checked by listening to what the server played.
-class TestSdlAudioHeard : public QObject {
+class TestSoundServiceHeard : public QObject {
     Q_OBJECT
 
   private slots:
@@ -41,9 +41,9 @@ class TestSdlAudioHeard : public QObject {
     void aNewRecordingCutsOffThePlayingOne();
 
   private:
-    std::unique_ptr<SdlAudio> makeAudio() { return bench_.recordings.makeAudio(errors_); }
+    std::unique_ptr<SoundService> makeAudio() { return bench_.recordings.makeAudio(errors_); }
     bool startListening();
-    bool startAndListen(SdlAudio& audio);
+    bool startAndListen(SoundService& audio);
     std::vector<Burst> heardAfter(double seconds);
 
     ListeningBench bench_;
@@ -51,31 +51,30 @@ class TestSdlAudioHeard : public QObject {
     QStringList errors_;
 };
 
-void TestSdlAudioHeard::initTestCase() {
+void TestSoundServiceHeard::initTestCase() {
     if (!SoundServer::installed()) {
         QSKIP("no sound server program on this machine");
     }
     const QString failed = bench_.start();
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
-    qputenv("SDL_AUDIODRIVER", "pulseaudio");
 }
 
-bool TestSdlAudioHeard::startListening() {
+bool TestSoundServiceHeard::startListening() {
     listener_ = std::make_unique<SinkListener>(*bench_.server);
     return listener_->waitUntilListening();
 }
 
-bool TestSdlAudioHeard::startAndListen(SdlAudio& audio) {
+bool TestSoundServiceHeard::startAndListen(SoundService& audio) {
     audio.start();
     return QTest::qWaitFor([&] { return audio.deviceState() == DeviceState::ready; }) && startListening();
 }
 
-std::vector<Burst> TestSdlAudioHeard::heardAfter(double seconds) {
+std::vector<Burst> TestSoundServiceHeard::heardAfter(double seconds) {
     QTest::qWait(int(seconds * 1000));
     return listener_->bursts();
 }
 
-void TestSdlAudioHeard::everyCueNameSounds_data() {
+void TestSoundServiceHeard::everyCueNameSounds_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("sounds");
     for (const char* name : {"click2", "error", "SUCCESS", "FANFAR08", "J0074827", "Windows XP",
@@ -85,7 +84,7 @@ void TestSdlAudioHeard::everyCueNameSounds_data() {
     QTest::newRow("unknown name") << QStringLiteral("chord") << false;
 }
 
-void TestSdlAudioHeard::everyCueNameSounds() {
+void TestSoundServiceHeard::everyCueNameSounds() {
     QFETCH(QString, name);
     QFETCH(bool, sounds);
     const auto audio = makeAudio();
@@ -96,7 +95,7 @@ void TestSdlAudioHeard::everyCueNameSounds() {
     QCOMPARE(heardAfter(poorGradeSeconds + 0.3).empty(), !sounds);
 }
 
-void TestSdlAudioHeard::fortyCuesInARowAllSound() {
+void TestSoundServiceHeard::fortyCuesInARowAllSound() {
     const auto audio = makeAudio();
     QVERIFY(startAndListen(*audio));
 
@@ -108,7 +107,7 @@ void TestSdlAudioHeard::fortyCuesInARowAllSound() {
     QCOMPARE(heardAfter(0.3).size(), 40u);
 }
 
-void TestSdlAudioHeard::aNewCueCutsOffThePlayingOne() {
+void TestSoundServiceHeard::aNewCueCutsOffThePlayingOne() {
     const auto audio = makeAudio();
     QVERIFY(startAndListen(*audio));
 
@@ -121,7 +120,7 @@ void TestSdlAudioHeard::aNewCueCutsOffThePlayingOne() {
     QVERIFY2(heard.front().length < poorGradeSeconds / 2, qPrintable(QString::number(heard.front().length)));
 }
 
-void TestSdlAudioHeard::onlyTheLatestCueAskedForBeforeStartPlays() {
+void TestSoundServiceHeard::onlyTheLatestCueAskedForBeforeStartPlays() {
     QVERIFY(startListening());
     const auto audio = makeAudio();
     audio->play(QStringLiteral("FANFAR08"));
@@ -134,7 +133,7 @@ void TestSdlAudioHeard::onlyTheLatestCueAskedForBeforeStartPlays() {
     QVERIFY2(heard.front().length < 2 * clickSeconds, qPrintable(QString::number(heard.front().length)));
 }
 
-void TestSdlAudioHeard::aRecordingKeepsPlayingUnderACue() {
+void TestSoundServiceHeard::aRecordingKeepsPlayingUnderACue() {
     const auto audio = makeAudio();
     QVERIFY(startAndListen(*audio));
 
@@ -149,7 +148,7 @@ void TestSdlAudioHeard::aRecordingKeepsPlayingUnderACue() {
     QVERIFY(errors_.isEmpty());
 }
 
-void TestSdlAudioHeard::aRecordingPlaysAgainFromMemory() {
+void TestSoundServiceHeard::aRecordingPlaysAgainFromMemory() {
     const auto audio = makeAudio();
     QVERIFY(startAndListen(*audio));
     const QString again = QStringLiteral("снова(2).mp3");
@@ -167,7 +166,7 @@ void TestSdlAudioHeard::aRecordingPlaysAgainFromMemory() {
     QVERIFY(errors_.isEmpty());
 }
 
-void TestSdlAudioHeard::aNewRecordingCutsOffThePlayingOne() {
+void TestSoundServiceHeard::aNewRecordingCutsOffThePlayingOne() {
     const auto audio = makeAudio();
     QVERIFY(startAndListen(*audio));
     audio->prepare({TestRecordings::tone, TestRecordings::cyrillicMp3});
@@ -185,5 +184,5 @@ void TestSdlAudioHeard::aNewRecordingCutsOffThePlayingOne() {
     QVERIFY(errors_.isEmpty());
 }
 
-QTEST_MAIN(TestSdlAudioHeard)
-#include "test_sdl_audio_heard.moc"
+QTEST_MAIN(TestSoundServiceHeard)
+#include "test_sound_service_heard.moc"

@@ -1,4 +1,4 @@
-#include "platform/sdl_audio.h"
+#include "platform/sound_service.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -38,17 +38,17 @@ QString commandFailed(const QString& command, const QString& reason) {
 
 }  // namespace
 
-struct SdlAudio::OpenedDevice {
-    std::unique_ptr<SdlSoundDevice> device;  // null when there is none
+struct SoundService::OpenedDevice {
+    std::unique_ptr<SoundDevice> device;  // null when there is none
     SoundsByName cues;
 };
 
-SdlAudio::SdlAudio(QString cuesDir, QString recordingsDir, ErrorReporter reportError)
+SoundService::SoundService(QString cuesDir, QString recordingsDir, ErrorReporter reportError)
     : cuesDir_(std::move(cuesDir)),
       recordingsDir_(std::move(recordingsDir)),
       reportError_(std::move(reportError)) {}
 
-SdlAudio::~SdlAudio() {
+SoundService::~SoundService() {
     for (std::thread* worker : {&opener_, &decoder_}) {
         if (worker->joinable()) {
             worker->join();
@@ -56,7 +56,7 @@ SdlAudio::~SdlAudio() {
     }
 }
 
-void SdlAudio::start() {
+void SoundService::start() {
     if (state_ != DeviceState::notStarted) {
         return;
     }
@@ -64,7 +64,7 @@ void SdlAudio::start() {
     // Connecting to the sound server can take long or never succeed; the UI does not wait for it.
     opener_ = std::thread([this] {
         auto opened = std::make_shared<OpenedDevice>();
-        opened->device = SdlSoundDevice::open();
+        opened->device = SoundDevice::open();
         if (opened->device) {
             const SdlUse loaded;  // once for all the cues
             for (const CueFile& cue : cueFiles) {
@@ -78,7 +78,7 @@ void SdlAudio::start() {
     });
 }
 
-void SdlAudio::takeOpenedDevice(const std::shared_ptr<OpenedDevice>& opened) {
+void SoundService::takeOpenedDevice(const std::shared_ptr<OpenedDevice>& opened) {
     opener_.join();
     if (!opened->device) {
         state_ = DeviceState::unavailable;
@@ -96,7 +96,7 @@ void SdlAudio::takeOpenedDevice(const std::shared_ptr<OpenedDevice>& opened) {
     decodeWantedRecordings();
 }
 
-void SdlAudio::prepare(const QStringList& fileNames) {
+void SoundService::prepare(const QStringList& fileNames) {
     if (state_ == DeviceState::unavailable) {
         return;
     }
@@ -111,7 +111,7 @@ void SdlAudio::prepare(const QStringList& fileNames) {
     }
 }
 
-void SdlAudio::decodeWantedRecordings() {
+void SoundService::decodeWantedRecordings() {
     if (decoding_ || wantedRecordings_.empty()) {
         return;
     }
@@ -138,18 +138,18 @@ void SdlAudio::decodeWantedRecordings() {
     });
 }
 
-void SdlAudio::takeDecodedRecordings(const std::shared_ptr<SoundsByName>& decoded) {
+void SoundService::takeDecodedRecordings(const std::shared_ptr<SoundsByName>& decoded) {
     decoding_ = false;
     // A recording played meanwhile was decoded on the spot; that copy stays.
     recordings_.merge(*decoded);
     decodeWantedRecordings();
 }
 
-DecodedSound SdlAudio::decodeRecording(const QString& path) const {
+DecodedSound SoundService::decodeRecording(const QString& path) const {
     return decodeSoundFile(path);
 }
 
-std::size_t SdlAudio::recordingBytes() const {
+std::size_t SoundService::recordingBytes() const {
     std::size_t bytes = 0;
     for (const auto& [path, sound] : recordings_) {
         bytes += sound->samples.size() * sizeof(sound->samples.front());
@@ -157,7 +157,7 @@ std::size_t SdlAudio::recordingBytes() const {
     return bytes;
 }
 
-void SdlAudio::play(const QString& name) {
+void SoundService::play(const QString& name) {
     switch (state_) {
         case DeviceState::notStarted:
         case DeviceState::opening:
@@ -165,7 +165,7 @@ void SdlAudio::play(const QString& name) {
             break;
         case DeviceState::ready:
             if (const auto cue = cues_.find(name); cue != cues_.end()) {
-                device_->play(SdlSoundDevice::Channel::cues, cue->second);
+                device_->play(SoundDevice::Channel::cues, cue->second);
             }
             break;
         case DeviceState::unavailable:
@@ -173,7 +173,7 @@ void SdlAudio::play(const QString& name) {
     }
 }
 
-void SdlAudio::execute(const QByteArray& encoded) {
+void SoundService::execute(const QByteArray& encoded) {
     const QString command = cp1251::decode(encoded);
     const QString trimmed = command.trimmed();
     if (trimmed.isEmpty()) {
@@ -211,7 +211,7 @@ void SdlAudio::execute(const QByteArray& encoded) {
     }
 }
 
-void SdlAudio::playRecording(const QString& command, const QString& path) {
+void SoundService::playRecording(const QString& command, const QString& path) {
     auto recording = recordings_.find(path);
     if (recording == recordings_.end()) {
         DecodedSound sound = decodeRecording(path);
@@ -224,10 +224,10 @@ void SdlAudio::playRecording(const QString& command, const QString& path) {
         recording = recordings_.emplace(path, std::move(sound)).first;
         wantedRecordings_.erase(path);
     }
-    device_->play(SdlSoundDevice::Channel::recordings, recording->second);
+    device_->play(SoundDevice::Channel::recordings, recording->second);
 }
 
-void SdlAudio::showErrorBox(const QString& message) {
+void SoundService::showErrorBox(const QString& message) {
     QMessageBox::warning(nullptr, QStringLiteral("Вексар"), message);
 }
 
