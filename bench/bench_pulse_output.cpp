@@ -69,15 +69,17 @@ class Ear {
     QElapsedTimer clock_;
 };
 
+// One line of figures: the median and the upper percentiles, then the highest.
 void report(const char* what, std::vector<double> millis) {
-    if (millis.empty()) {
-        std::printf("%-40s none\n", what);
-        return;
-    }
     std::sort(millis.begin(), millis.end());
-    const auto share = [&](double part) { return millis[std::size_t(part * double(millis.size() - 1))]; };
-    std::printf("%-40s median %6.2f ms   90th %6.2f   99th %6.2f   lowest %6.2f   highest %6.2f\n", what,
-                share(0.5), share(0.9), share(0.99), millis.front(), millis.back());
+    std::printf("%-40s", what);
+    for (const auto& [name, share] :
+         {std::pair{"median", 0.5}, {"90th", 0.9}, {"99th", 0.99}, {"highest", 1.0}}) {
+        if (!millis.empty()) {
+            std::printf("  %s %6.2f ms", name, millis[std::size_t(share * double(millis.size() - 1))]);
+        }
+    }
+    std::printf("\n");
 }
 
 }  // namespace
