@@ -172,6 +172,15 @@ int millisecondsUntil(Clock::time_point deadline) {
     return left > 0 ? int(left) : 0;
 }
 
+// Waits at most until deadline for what `socket` asks; poll's answer.
+int waitUntil(pollfd& socket, Clock::time_point deadline) {
+    int result;
+    do {
+        result = ::poll(&socket, 1, millisecondsUntil(deadline));
+    } while (result < 0 && errno == EINTR);
+    return result;
+}
+
 // One connection to the server and the playback stream on it.
 class PulseOutput final : public SoundOutput {
   public:
@@ -237,10 +246,13 @@ bool PulseOutput::send(std::span<const iovec> pieces, bool withCredentials) {
             if (errno == EINTR) {
                 continue;
             }
+            if (errno != EAGAIN && errno != EWOULDBLOCK) {
+                gone_ = true;  // the server went away
+                continue;
+            }
+            // The socket is full: wait for the server to take some, but not for ever.
             pollfd ready{fd_, POLLOUT, 0};
-            if ((errno != EAGAIN && errno != EWOULDBLOCK) ||
-                ::poll(&ready, 1, millisecondsUntil(deadline)) <= 0 ||
-                (ready.revents & (POLLERR | POLLHUP))) {
+            if (waitUntil(ready, deadline) <= 0 || (ready.revents & (POLLERR | POLLHUP))) {
                 gone_ = true;
             }
             continue;
@@ -267,10 +279,7 @@ bool PulseOutput::sendCommand(pulse::CommandWriter& command, bool withCredential
 
 bool PulseOutput::receive(Clock::time_point deadline) {
     pollfd ready{fd_, POLLIN, 0};
-    int result;
-    do {
-        result = ::poll(&ready, 1, millisecondsUntil(deadline));
-    } while (result < 0 && errno == EINTR);
+    const int result = waitUntil(ready, deadline);
     if (result < 0) {
         gone_ = true;
     }
@@ -312,7 +321,7 @@ void PulseOutput::handlePackets(std::uint32_t awaited) {
                 if (*tag == awaited) {
                     // The values after the command and its tag. What follows waits until the caller has
                     // taken the reply in (it may name the stream that later packets are about).
-                    awaitedReply_.emplace(packet->body.begin() + 10, packet->body.end());
+                    awaitedReply_.emplace(packet->body.begin() + pulse::commandHeadSize, packet->body.end());
                     return;
                 }
                 break;

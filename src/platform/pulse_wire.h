@@ -16,6 +16,8 @@ namespace vexar::pulse {
 
 constexpr std::uint32_t commandChannel = 0xFFFFFFFFu;
 constexpr std::size_t descriptorSize = 20;
+// A command's body begins with the command and its tag, each a typed 32-bit value.
+constexpr std::size_t commandHeadSize = 10;
 constexpr std::uint32_t invalidIndex = 0xFFFFFFFFu;  // "none": no sink chosen, a default buffer size
 // A body longer than this is no packet of ours: the connection is out of step.
 constexpr std::uint32_t longestPacket = 16u * 1024 * 1024;
