@@ -1,6 +1,7 @@
 // The output that speaks to the sound server itself: how long from openPulseOutput() to the first
 // write the server took, and to that first sound at a null sink's monitor, each opening on a fresh
-// connection as the sound device makes one when it wakes.
+// connection as the sound device makes one when it wakes; and what an open output adds to the
+// process's resident memory.
 //
 // Starts a private PulseAudio server (tools/test_audio_server.sh) and records its sink's monitor.
 //
@@ -16,6 +17,7 @@
 #include <numbers>
 #include <vector>
 
+#include "app/first_frame_report.h"
 #include "platform/pulse_output.h"
 #include "platform/sound_file.h"
 #include "sound_server.h"
@@ -99,6 +101,8 @@ int main(int argc, char* argv[]) {
         click[i] = std::int16_t(12000 * std::sin(2 * std::numbers::pi * 1000 * double(i) / soundSampleRate));
     }
 
+    const long residentBefore = residentKilobytes();
+    long residentOpen = 0;
     std::vector<double> opened;
     std::vector<double> firstWrite;
     std::vector<double> heard;
@@ -135,13 +139,17 @@ int main(int argc, char* argv[]) {
             }
             at = ear.heardSince(asked);
         }
+        residentOpen = std::max(residentOpen, residentKilobytes());
         if (at < 0) {
             ++unheard;
         } else {
             heard.push_back((at - asked) * 1000);
         }
     }
-    std::printf("%d openings, %d without a sound heard\n", rounds, unheard);
+    std::printf(
+        "%d openings, %d without a sound heard; VmRSS %ld kB before the first, at most %ld kB with one "
+        "open\n",
+        rounds, unheard, residentBefore, residentOpen);
     report("openPulseOutput() returned", opened);
     report("first write taken", firstWrite);
     report("sound at the monitor (its ~5 ms blocks)", heard);
