@@ -34,11 +34,14 @@ bool SoundServer::installed() {
     return !QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty();
 }
 
-SoundServer::SoundServer(bool idle) {
+SoundServer::SoundServer(bool idle, Admits admits) : admits_(admits) {
     QByteArray output;
     QStringList arguments{QStringLiteral("start"), runtimeDir_.path()};
     if (idle) {
         arguments << QStringLiteral("idle");
+    }
+    if (admits != Admits::anyone) {
+        arguments << (admits == Admits::cookieOnly ? QStringLiteral("stranger") : QStringLiteral("auth"));
     }
     if (runServerScript(arguments, &output)) {
         address_ = output.trimmed().mid(qstrlen("PULSE_SERVER="));
@@ -77,24 +80,42 @@ qint64 SoundServer::processId() const {
     return pid.open(QIODevice::ReadOnly) ? pid.readAll().trimmed().toLongLong() : 0;
 }
 
-int SoundServer::streamsOf(const QString& applicationName) const {
-    QProcess list;
+QString SoundServer::socketPath() const {
+    return runtimeDir_.filePath(QStringLiteral("native"));
+}
+
+QString SoundServer::cookiePath() const {
+    return runtimeDir_.filePath(QStringLiteral("cookie"));
+}
+
+QProcessEnvironment SoundServer::toolEnvironment() const {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("PULSE_SERVER"), QString::fromUtf8(address_));
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    list.setProcessEnvironment(environment);
-    list.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sink-inputs")});
-    if (!list.waitForFinished(5000)) {
-        return -1;
+    if (admits_ != Admits::anyone) {
+        environment.insert(QStringLiteral("PULSE_COOKIE"), cookiePath());
     }
+    return environment;
+}
+
+std::optional<QString> SoundServer::control(const QStringList& arguments) const {
+    QProcess tool;
+    tool.setProcessEnvironment(toolEnvironment());
+    tool.start(QStringLiteral("pactl"), arguments);
+    if (!tool.waitForFinished(5000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
+        return std::nullopt;
+    }
+    return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+int SoundServer::streamsOf(const QString& applicationName) const {
+    const std::optional<QString> streams = control({QStringLiteral("list"), QStringLiteral("sink-inputs")});
     const QString named = QStringLiteral("application.name = \"%1\"").arg(applicationName);
-    return int(QString::fromUtf8(list.readAllStandardOutput()).count(named));
+    return streams ? int(streams->count(named)) : -1;
 }
 
 SinkListener::SinkListener(const SoundServer& server) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("PULSE_SERVER"), QString::fromUtf8(server.address()));
-    recorder_.setProcessEnvironment(environment);
+    recorder_.setProcessEnvironment(server.toolEnvironment());
     recorder_.start(QStringLiteral("parec"),
                     {QStringLiteral("--device=vexar_test.monitor"), QStringLiteral("--format=s16le"),
                      QStringLiteral("--rate=%1").arg(sampleRate), QStringLiteral("--channels=1"),

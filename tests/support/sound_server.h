@@ -16,14 +16,21 @@ namespace vexar::test {
 // real sound on a machine without speakers and hear it again from the sink's monitor.
 class SoundServer {
   public:
+    // Whom the server lets in: any client; one that shows the server's cookie or runs as this user; or
+    // (the server run by another user) only one that shows the cookie.
+    enum class Admits { anyone, cookieOrThisUser, cookieOnly };
+
     static bool installed();  // whether the sound server program is on this machine
 
     // Starts it; address() is empty if it did not come up. Unless `idle`, a stream of silence keeps the
     // sink handing out what it plays within milliseconds (idle, it does so in two-second blocks).
-    explicit SoundServer(bool idle = false);
+    explicit SoundServer(bool idle = false, Admits admits = Admits::anyone);
     ~SoundServer();
 
     QByteArray address() const { return address_; }  // a value for PULSE_SERVER
+    QString socketPath() const;
+    QString runtimeFolder() const { return runtimeDir_.path(); }
+    QString cookiePath() const;  // the cookie it asks for (unless it admits anyone)
     qint64 processId() const;
     // Points this process's sound at the server (PULSE_SERVER); false if the server did not come up.
     bool serveThisProcess() const;
@@ -33,10 +40,16 @@ class SoundServer {
     bool serveThroughAlsaOnly(const QString& home) const;
     // How many playback streams the named program has open on the server now.
     int streamsOf(const QString& applicationName) const;
+    // The environment in which the sound system's own tools reach this server.
+    QProcessEnvironment toolEnvironment() const;
 
   private:
+    // What the server's own tool prints for `arguments`, or empty if it failed.
+    std::optional<QString> control(const QStringList& arguments) const;
+
     QTemporaryDir runtimeDir_;
     QByteArray address_;
+    Admits admits_;
 };
 
 // One stretch of sound heard at the sink, in seconds from the start of listening.
