@@ -337,8 +337,11 @@ std::vector<std::int16_t> decodeWav(Bytes file) {
            silent(sampleAt(&frames->bytes[first * sizeof(std::int16_t)], Encoding::native16))) {
         ++first;
     }
+    if (first == count) {
+        return {};
+    }
     std::vector<std::int16_t> samples(count - first);
-    std::memcpy(samples.data(), &frames->bytes[first * sizeof(std::int16_t)],
+    std::memcpy(samples.data(), frames->bytes.data() + first * sizeof(std::int16_t),
                 samples.size() * sizeof(std::int16_t));
     return samples;
 }

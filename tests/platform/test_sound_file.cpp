@@ -3,6 +3,8 @@
 #include "process_maps.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -131,6 +133,8 @@ class TestSoundFile : public QObject {
     void theTrainersOwnFormatComesBackSampleForSampleAfterItsSilence();
     void aRateConvertedDownFiltersWhatTheTrainersRateCannotCarry_data();
     void aRateConvertedDownFiltersWhatTheTrainersRateCannotCarry();
+    void anMp3ComesBackAtItsLengthAndLevel_data();
+    void anMp3ComesBackAtItsLengthAndLevel();
     void everySoundOfTheAssetsDecodesWithoutSdl();
 
   private:
@@ -273,6 +277,40 @@ void TestSoundFile::aRateConvertedDownFiltersWhatTheTrainersRateCannotCarry() {
     } else {
         QVERIFY2(level < -50, qPrintable(QStringLiteral("folded back at %1 dB").arg(level)));
     }
+}
+
+void TestSoundFile::anMp3ComesBackAtItsLengthAndLevel_data() {
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("channels");
+    QTest::newRow("mono at the trainer's rate") << soundSampleRate << 1;
+    QTest::newRow("stereo at 44100 Hz") << 44100 << 2;
+    QTest::newRow("stereo at 48000 Hz") << 48000 << 2;
+    QTest::newRow("mono at 16000 Hz") << 16000 << 1;
+}
+
+void TestSoundFile::anMp3ComesBackAtItsLengthAndLevel() {
+    QFETCH(int, rate);
+    QFETCH(int, channels);
+    if (QStandardPaths::findExecutable(QStringLiteral("lame")).isEmpty()) {
+        QSKIP("no MP3 encoder on this machine");
+    }
+    const QString wav = dir_.filePath(QStringLiteral("tone.wav"));
+    const QString mp3 = dir_.filePath(QStringLiteral("tone.mp3"));
+    QFile file(wav);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(toneFile({.channels = channels, .rate = rate}));
+    file.close();
+    QProcess lame;
+    lame.start(QStringLiteral("lame"), {QStringLiteral("--quiet"), wav, mp3});
+    QVERIFY(lame.waitForFinished(15000) && lame.exitCode() == 0);
+    const DecodedSound sound = decodeSoundFile(mp3);
+    QVERIFY(sound);
+    const std::vector<std::int16_t>& decoded = sound->samples;
+    // The encoder pads the end to whole frames of its own.
+    const double seconds = double(decoded.size()) / soundSampleRate;
+    QVERIFY2(seconds > 0.49 && seconds < 0.6, qPrintable(QString::number(seconds)));
+    const double level = rmsDb(decoded, soundSampleRate / 20, soundSampleRate * 9 / 20);
+    QVERIFY2(std::abs(level - halfScaleDb) < 0.5, qPrintable(QStringLiteral("%1 dB").arg(level)));
 }
 
 void TestSoundFile::everySoundOfTheAssetsDecodesWithoutSdl() {
