@@ -85,6 +85,9 @@ long AlsaOutput::waitForRoom(std::chrono::milliseconds timeout) {
             if (!recovered(room)) {
                 return gone;
             }
+            if (std::chrono::steady_clock::now() >= until) {
+                return 0;
+            }
             continue;
         }
         if (room > 0) {
