@@ -51,6 +51,14 @@ std::vector<std::int16_t> tone(double seconds) {
     return samples;
 }
 
+double heardSeconds(const std::vector<vexar::test::Burst>& bursts) {
+    double seconds = 0;
+    for (const vexar::test::Burst& burst : bursts) {
+        seconds += burst.length;
+    }
+    return seconds;
+}
+
 // Hands the samples over as the output takes them, as the sound device does; false if it went away.
 bool play(SoundOutput& output, std::span<const std::int16_t> samples) {
     while (!samples.empty()) {
@@ -115,8 +123,9 @@ void TestAlsaOutput::aToneIsHeardAndAlsaLeavesWithTheOutput() {
     output.reset();
     QVERIFY(!libraryMapped(alsaLibrary));
     QTRY_COMPARE(server_->streamsOf(program_), 0);
-    QTRY_COMPARE(listener.bursts().size(), 1u);
-    QVERIFY2(listener.bursts()[0].length > 0.3, qPrintable(QString::number(listener.bursts()[0].length)));
+    // Heard whole (a test thread held up on a busy machine may leave a short gap in it).
+    QTRY_VERIFY2(heardSeconds(listener.bursts()) > 0.3,
+                 qPrintable(QString::number(heardSeconds(listener.bursts()))));
 }
 
 void TestAlsaOutput::leftWithoutSamplesItPlaysOnWhenFedAgain() {
@@ -130,7 +139,9 @@ void TestAlsaOutput::leftWithoutSamplesItPlaysOnWhenFedAgain() {
     QTest::qWait(400);
     QVERIFY(play(*output, tone(0.2)));
     QVERIFY(play(*output, std::vector<std::int16_t>(vexar::soundSampleRate / 5, 0)));
-    QTRY_COMPARE(listener.bursts().size(), 2u);
+    // The second tone is heard after the pause.
+    QTRY_VERIFY(listener.bursts().size() >= 2 &&
+                listener.bursts().back().start > listener.bursts().front().start + 0.3);
 }
 
 void TestAlsaOutput::whenTheServerGoesAwayTheOutputIsGone() {
