@@ -19,9 +19,10 @@ struct PcmSound {
 };
 using DecodedSound = std::shared_ptr<const PcmSound>;
 
-// The file (WAV, or MP3 through libmpg123) decoded and converted, its leading silence cut off; null if
-// it cannot be read as a sound or the libraries are missing. Safe on any thread. The libraries are
-// loaded for the call unless the caller holds them (a SdlUse and a Mpg123Use over a batch of files).
+// The file (WAV of integer or floating-point samples, or MP3 through libmpg123) decoded and converted
+// (channels mixed into one, the rate converted), its leading silence cut off; null if it cannot be
+// read as a sound or the MP3 decoder is missing. Safe on any thread. The decoder is loaded for the call
+// unless the caller holds it (a Mpg123Use over a batch of files); WAV files need no library.
 DecodedSound decodeSoundFile(const QString& path);
 
 }  // namespace vexar

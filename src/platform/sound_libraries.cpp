@@ -14,6 +14,7 @@ namespace {
 
 constexpr const char* sdlFile = "libSDL2-2.0.so.0";
 constexpr const char* mpg123File = "libmpg123.so.0";
+constexpr const char* alsaFile = "libasound.so.2";
 
 template <class Function>
 bool resolve(void* library, const char* name, Function& function) {
@@ -52,11 +53,34 @@ bool resolveAll(void* library, Mpg123Library& api) {
     return complete && api.init() == MPG123_OK;
 }
 
+bool resolveAll(void* library, AlsaLibrary& api) {
+    return resolve(library, "snd_pcm_open", api.open) && resolve(library, "snd_pcm_close", api.close) &&
+           resolve(library, "snd_pcm_hw_params_malloc", api.hwParamsMalloc) &&
+           resolve(library, "snd_pcm_hw_params_free", api.hwParamsFree) &&
+           resolve(library, "snd_pcm_hw_params_any", api.hwParamsAny) &&
+           resolve(library, "snd_pcm_hw_params_set_access", api.hwParamsSetAccess) &&
+           resolve(library, "snd_pcm_hw_params_set_format", api.hwParamsSetFormat) &&
+           resolve(library, "snd_pcm_hw_params_set_channels", api.hwParamsSetChannels) &&
+           resolve(library, "snd_pcm_hw_params_set_rate_resample", api.hwParamsSetRateResample) &&
+           resolve(library, "snd_pcm_hw_params_set_rate", api.hwParamsSetRate) &&
+           resolve(library, "snd_pcm_hw_params_set_period_size_near", api.hwParamsSetPeriodSizeNear) &&
+           resolve(library, "snd_pcm_hw_params_set_buffer_size_near", api.hwParamsSetBufferSizeNear) &&
+           resolve(library, "snd_pcm_hw_params", api.hwParams) &&
+           resolve(library, "snd_pcm_wait", api.wait) && resolve(library, "snd_pcm_avail", api.avail) &&
+           resolve(library, "snd_pcm_writei", api.writei) &&
+           resolve(library, "snd_pcm_recover", api.recover) &&
+           resolve(library, "snd_lib_error_set_handler", api.setErrorHandler) &&
+           resolve(library, "snd_config_update_free_global", api.freeGlobalConfiguration);
+}
+
 const char* fileOf(const SdlLibrary&) {
     return sdlFile;
 }
 const char* fileOf(const Mpg123Library&) {
     return mpg123File;
+}
+const char* fileOf(const AlsaLibrary&) {
+    return alsaFile;
 }
 
 // SDL keeps an error text and other data for every thread that called it, and frees them only for its
@@ -64,7 +88,9 @@ const char* fileOf(const Mpg123Library&) {
 void endOnThisThread(const SdlLibrary& sdl) {
     sdl.tlsCleanup();
 }
-void endOnThisThread(const Mpg123Library&) {}
+// The other libraries keep nothing for a thread that a use must free.
+template <class Api>
+void endOnThisThread(const Api&) {}
 
 // SDL files each thread's data under one POSIX thread key, which it creates when first needed and never
 // deletes. Loaded again and again, it would take a new key each time until the process had none left
@@ -94,7 +120,7 @@ std::optional<pthread_key_t> sdlThreadKey(const SdlLibrary& sdl) {
 // one that reaches PulseAudio among them, which holds ALSA itself in the process) until it is told to
 // let go of them.
 void releaseAlsa() {
-    if (void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD)) {
+    if (void* alsa = dlopen(alsaFile, RTLD_NOW | RTLD_NOLOAD)) {
         using FreeGlobal = int (*)();
         if (auto freeGlobal = reinterpret_cast<FreeGlobal>(dlsym(alsa, "snd_config_update_free_global"))) {
             freeGlobal();
@@ -122,7 +148,8 @@ void unload(void* library, const SdlLibrary& sdl) {
     pthread_key_delete(*key);
 }
 
-void unload(void* library, const Mpg123Library&) {
+template <class Api>
+void unload(void* library, const Api&) {
     dlclose(library);
 }
 
@@ -176,5 +203,6 @@ LibraryUse<Api>::~LibraryUse() {
 
 template class LibraryUse<SdlLibrary>;
 template class LibraryUse<Mpg123Library>;
+template class LibraryUse<AlsaLibrary>;
 
 }  // namespace vexar

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <SDL.h>
+#include <alsa/asoundlib.h>
 #include <mpg123.h>
 
 namespace vexar {
@@ -43,6 +44,29 @@ struct Mpg123Library {
     decltype(&::mpg123_getformat) getFormat;
 };
 
+// ALSA's library, for the output that plays straight to a sound card where there is no sound server.
+struct AlsaLibrary {
+    decltype(&::snd_pcm_open) open;
+    decltype(&::snd_pcm_close) close;
+    decltype(&::snd_pcm_hw_params_malloc) hwParamsMalloc;
+    decltype(&::snd_pcm_hw_params_free) hwParamsFree;
+    decltype(&::snd_pcm_hw_params_any) hwParamsAny;
+    decltype(&::snd_pcm_hw_params_set_access) hwParamsSetAccess;
+    decltype(&::snd_pcm_hw_params_set_format) hwParamsSetFormat;
+    decltype(&::snd_pcm_hw_params_set_channels) hwParamsSetChannels;
+    decltype(&::snd_pcm_hw_params_set_rate_resample) hwParamsSetRateResample;
+    decltype(&::snd_pcm_hw_params_set_rate) hwParamsSetRate;
+    decltype(&::snd_pcm_hw_params_set_period_size_near) hwParamsSetPeriodSizeNear;
+    decltype(&::snd_pcm_hw_params_set_buffer_size_near) hwParamsSetBufferSizeNear;
+    decltype(&::snd_pcm_hw_params) hwParams;
+    decltype(&::snd_pcm_wait) wait;
+    decltype(&::snd_pcm_avail) avail;
+    decltype(&::snd_pcm_writei) writei;
+    decltype(&::snd_pcm_recover) recover;
+    decltype(&::snd_lib_error_set_handler) setErrorHandler;
+    decltype(&::snd_config_update_free_global) freeGlobalConfiguration;
+};
+
 // Holds one of the libraries above loaded while it lives, on the thread that made it: the first use
 // loads the library, the last one unloads it (its pages and the libraries it brought along leave the
 // process, unless marked to stay). Uses may nest and may be made on several threads at once; each
@@ -66,5 +90,6 @@ class LibraryUse {
 
 using SdlUse = LibraryUse<SdlLibrary>;
 using Mpg123Use = LibraryUse<Mpg123Library>;
+using AlsaUse = LibraryUse<AlsaLibrary>;
 
 }  // namespace vexar

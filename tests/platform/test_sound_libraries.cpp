@@ -1,9 +1,6 @@
-#include "platform/sound_file.h"
 #include "platform/sound_libraries.h"
 #include "process_maps.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <pthread.h>
@@ -56,19 +53,21 @@ void TestSoundLibraries::sdlStaysWhileAnyUseLastsOnAnyThread() {
 }
 
 void TestSoundLibraries::loadedAgainAndAgainItLeavesTheProcessItsThreadKeys() {
-    // Each time a thread of ours has SDL keep an error text for it (a file that is no sound), so SDL
-    // files data under its thread key, and the library is unloaded behind it.
-    QTemporaryDir dir;
-    const QString notASound = dir.filePath(QStringLiteral("broken.wav"));
-    QFile file(notASound);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("RIFF and nothing a sound is made of");
-    file.close();
+    // Each time a thread of ours has SDL keep an error text for it (memory that holds no sound), so
+    // SDL files data under its thread key, and the library is unloaded behind it.
+    static const char notASound[] = "RIFF and nothing a sound is made of";
     constexpr int times = 1100;  // more than a process has thread keys
     for (int i = 0; i < times; ++i) {
-        bool decoded = true;
-        std::thread([&] { decoded = vexar::decodeSoundFile(notASound) != nullptr; }).join();
-        QVERIFY(!decoded);
+        bool loaded = true;
+        std::thread([&] {
+            const SdlUse sdl;
+            SDL_AudioSpec format{};
+            Uint8* samples = nullptr;
+            Uint32 length = 0;
+            loaded = !sdl || sdl->loadWavRw(sdl->rwFromConstMem(notASound, sizeof notASound), 1, &format,
+                                            &samples, &length) != nullptr;
+        }).join();
+        QVERIFY(!loaded);
     }
     QVERIFY(!libraryMapped(sdlFile));
     std::vector<pthread_key_t> keys(64);
