@@ -227,7 +227,6 @@ void report(const char* name, std::vector<double> millis) {
 
 int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "xcb");
-    qputenv("SDL_AUDIODRIVER", "pulseaudio");
     QApplication app(argc, argv);
     const int keys = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 200;
     test::SoundServer server;
@@ -243,9 +242,10 @@ int main(int argc, char* argv[]) {
     Figures cues;
     {
         SoundService audio(assetPath(QStringLiteral("sounds")), recordingsDir,
-                       [](const QString& message) { std::fprintf(stderr, "%s\n", qPrintable(message)); });
+                           [](const QString& message) { std::fprintf(stderr, "%s\n", qPrintable(message)); });
         audio.start();
-        if (!QTest::qWaitFor([&] { return audio.deviceState() == SoundService::DeviceState::ready; }, 10000)) {
+        if (!QTest::qWaitFor([&] { return audio.deviceState() == SoundService::DeviceState::ready; },
+                             10000)) {
             std::fprintf(stderr, "no sound device\n");
             return 1;
         }

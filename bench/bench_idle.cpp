@@ -89,7 +89,7 @@ int main(int argc, char* argv[]) {
     }
 
     SoundService audio(assetPath(QStringLiteral("sounds")), assetPath(QStringLiteral("recordings")),
-                   [](const QString& message) { std::fprintf(stderr, "%s\n", qPrintable(message)); });
+                       [](const QString& message) { std::fprintf(stderr, "%s\n", qPrintable(message)); });
     SystemClock clock;
     MixingRandom random;
     test::Trainer trainer([&](test::FakePlatform& fake) {

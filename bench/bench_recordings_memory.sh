@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Memory with the sound up and with every recording decoded: the real trainer in a private Xvfb beside
 # a private sound server, VmRSS 3 s after its title screen is up (the start-up sound just played, the
-# sound device still awake) and 4 s later (the device asleep, the sound stack let go), then 3 s after
+# sound device still awake) and 4 s later (the device asleep, its output closed), then 3 s after
 # Англ3 is opened with the mouse (its screen decodes all 63 recordings). Prints one line per round.
 # Usage: bench/bench_recordings_memory.sh [VEXAR [ROUNDS]]   (default build/vexar, 3 rounds)
 here="$(cd "$(dirname "$0")" && pwd)"
+# A 1280 × 1024 display, as the figures in README are taken; E2E_WIDTH and E2E_HEIGHT choose another.
+export E2E_HEIGHT=${E2E_HEIGHT:-1024}
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "$0")/../tests/e2e/lib/x11.bash"
 

@@ -61,7 +61,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libsdl2-2.0-0, libmpg123-0, libxtst6, fonts-liberation")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libasound2, libmpg123-0, libxtst6, fonts-liberation")
 # Without the toolkit's Wayland plugin a Wayland session runs the trainer through XWayland, where the
 # desktop sees the Windows key before the trainer does.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")

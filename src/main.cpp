@@ -48,11 +48,11 @@ int main(int argc, char* argv[]) {
     // Recordings are found in the program's own assets, not in the folder it was started from.
     MediaErrorBox* mediaErrors = nullptr;
     SoundService audio(assetPath(QStringLiteral("sounds")), assetPath(QStringLiteral("recordings")),
-                   [&mediaErrors](const QString& message) {
-                       if (mediaErrors) {
-                           mediaErrors->show(message);
-                       }
-                   });
+                       [&mediaErrors](const QString& message) {
+                           if (mediaErrors) {
+                               mediaErrors->show(message);
+                           }
+                       });
     KeyboardLayouts layouts;
     X11Pointer pointer;
     QtPrinter printer([logPath] { return pdfPathBeside(logPath, QDateTime::currentDateTime()); });

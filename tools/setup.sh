@@ -10,11 +10,10 @@ packages=(
     # the build
     g++ cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins
     libx11-dev libfontconfig-dev
-    # sound: only the headers at build time; SDL and the MP3 decoder are opened after the first frame
-    libsdl2-dev libmpg123-dev libsdl2-2.0-0 libmpg123-0
-    # ALSA, for machines without a sound server: headers, the library opened while sound plays, and
-    # its plug-in that the tests reach their private sound server through
-    libasound2-dev libasound2 libasound2-plugins
+    # sound: the sound server is spoken to directly; the MP3 decoder, and ALSA for machines without a
+    # server, are opened while needed (headers at build time); ALSA's plug-in that the tests reach
+    # their private sound server through
+    libmpg123-dev libmpg123-0 libasound2-dev libasound2 libasound2-plugins
     # opened when first needed: XTest for the pointer's clicks
     libxtst6
     # the screens are drawn in Arial's metrics

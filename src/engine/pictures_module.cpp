@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <malloc.h>
+
 #include <mutex>
 
 #include "modules/pictures/render_svg.h"
@@ -15,7 +17,7 @@ namespace vexar {
 namespace {
 
 // A screen's pictures are drawn together when it is shown; a screen left up draws none.
-constexpr int kIdleMilliseconds = 3000;
+constexpr int kIdleMilliseconds = 2000;
 
 struct PicturesModule {
     std::mutex mutex;  // guards everything below
@@ -35,6 +37,9 @@ void letGoIfIdle() {
     if (module.drawing == 0 && module.loaded.library) {
         module.loaded.library->unload();
         module.loaded = {};
+        // What drawing had allocated and freed (the pictures' documents, the module's own) goes back
+        // to the system with it.
+        malloc_trim(0);
     }
 }
 

@@ -1,36 +1,13 @@
 #pragma once
 
-#include <SDL.h>
 #include <alsa/asoundlib.h>
 #include <mpg123.h>
 
 namespace vexar {
 
-// The entry points of SDL (the sound device, WAV files, sample conversion) that the sound layer uses.
-// The library is loaded when sound is wanted, on the thread that wants it, so the program starts and
-// shows its first screen without mapping any sound library at all; it is let go again while nothing
+// The sound libraries are loaded when sound is wanted, on the thread that wants it, so the program
+// starts and shows its first screen without mapping any of them; each is let go again while nothing
 // needs it (see LibraryUse).
-struct SdlLibrary {
-    decltype(&::SDL_SetHint) setHint;
-    decltype(&::SDL_InitSubSystem) initSubSystem;
-    decltype(&::SDL_QuitSubSystem) quitSubSystem;
-    decltype(&::SDL_Quit) quit;
-    decltype(&::SDL_TLSCreate) tlsCreate;
-    decltype(&::SDL_TLSSet) tlsSet;
-    decltype(&::SDL_TLSCleanup) tlsCleanup;
-    decltype(&::SDL_OpenAudioDevice) openAudioDevice;
-    decltype(&::SDL_PauseAudioDevice) pauseAudioDevice;
-    decltype(&::SDL_CloseAudioDevice) closeAudioDevice;
-    decltype(&::SDL_RWFromConstMem) rwFromConstMem;
-    decltype(&::SDL_LoadWAV_RW) loadWavRw;
-    decltype(&::SDL_FreeWAV) freeWav;
-    decltype(&::SDL_NewAudioStream) newAudioStream;
-    decltype(&::SDL_AudioStreamPut) audioStreamPut;
-    decltype(&::SDL_AudioStreamFlush) audioStreamFlush;
-    decltype(&::SDL_AudioStreamAvailable) audioStreamAvailable;
-    decltype(&::SDL_AudioStreamGet) audioStreamGet;
-    decltype(&::SDL_FreeAudioStream) freeAudioStream;
-};
 
 // The MP3 decoder, fed whole files from memory.
 struct Mpg123Library {
@@ -70,8 +47,8 @@ struct AlsaLibrary {
 // Holds one of the libraries above loaded while it lives, on the thread that made it: the first use
 // loads the library, the last one unloads it (its pages and the libraries it brought along leave the
 // process, unless marked to stay). Uses may nest and may be made on several threads at once; each
-// ends on the thread that made it. A use of SDL, as it ends, frees what SDL keeps for that thread.
-// False when the library is not installed or lacks an entry point: the program is then silent.
+// ends on the thread that made it. False when the library is not installed or lacks an entry point: the
+// program is then silent.
 template <class Api>
 class LibraryUse {
   public:
@@ -88,7 +65,6 @@ class LibraryUse {
     const Api* api_;
 };
 
-using SdlUse = LibraryUse<SdlLibrary>;
 using Mpg123Use = LibraryUse<Mpg123Library>;
 using AlsaUse = LibraryUse<AlsaLibrary>;
 

@@ -66,7 +66,6 @@ void SoundService::start() {
         auto opened = std::make_shared<OpenedDevice>();
         opened->device = SoundDevice::open();
         if (opened->device) {
-            const SdlUse loaded;  // once for all the cues
             for (const CueFile& cue : cueFiles) {
                 if (DecodedSound sound = decodeSoundFile(QDir(cuesDir_).filePath(cue.file))) {
                     opened->cues.emplace(QString::fromUtf8(cue.name), std::move(sound));
@@ -122,8 +121,8 @@ void SoundService::decodeWantedRecordings() {
     decoder_ = std::thread([this, paths = std::exchange(wantedRecordings_, {})] {
         auto decoded = std::make_shared<SoundsByName>();
         {
-            // Loaded once for the whole batch, and let go when it is done: the samples stay.
-            const SdlUse sdl;
+            // The MP3 decoder is loaded once for the whole batch, and let go when it is done: the
+            // samples stay.
             const Mpg123Use mpg123;
             for (const QString& path : paths) {
                 if (DecodedSound sound = decodeRecording(path)) {

@@ -30,7 +30,7 @@ stop_audio() {
     e2e_cleanup # hands on the test's status
 }
 trap stop_audio EXIT
-export "${pulse?}" SDL_AUDIODRIVER=pulseaudio
+export "${pulse?}"
 
 e2e_learn_english_symbols
 # Started from the test's own folder: no recordings there.

@@ -23,7 +23,7 @@ lintian "$deb" >"$work/lintian.out" 2>&1 || true
 
 [[ $(dpkg-deb -f "$deb" Section) == education ]] || fail "the section is '$(dpkg-deb -f "$deb" Section)'"
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in 'libqt6core6 (>=' 'libqt6svg6' 'libqt6printsupport6' 'libc6 (>=' qt6-qpa-plugins libsdl2-2.0-0 libmpg123-0 fonts-liberation; do
+for needed in 'libqt6core6 (>=' 'libqt6svg6' 'libqt6printsupport6' 'libc6 (>=' qt6-qpa-plugins libasound2 libmpg123-0 fonts-liberation; do
     [[ "$depends" == *"$needed"* ]] || fail "Depends lacks $needed: $depends"
 done
 [[ -n $(dpkg-deb -f "$deb" Description | sed -n 2p) ]] || fail "the description has no long part"

@@ -377,7 +377,7 @@ void TestPulseOutput::noSoundLibraryIsEverLoaded() {
     QVERIFY(output);
     QVERIFY(play(*output, 0.05));
 
-    for (const char* library : {"libpulse", "libasound", "libSDL2"}) {
+    for (const char* library : {"libpulse", "libasound"}) {
         QVERIFY2(!vexar::test::libraryMapped(QString::fromLatin1(library)), library);
     }
 }

@@ -135,7 +135,7 @@ class TestSoundFile : public QObject {
     void aRateConvertedDownFiltersWhatTheTrainersRateCannotCarry();
     void anMp3ComesBackAtItsLengthAndLevel_data();
     void anMp3ComesBackAtItsLengthAndLevel();
-    void everySoundOfTheAssetsDecodesWithoutSdl();
+    void everySoundOfTheAssetsDecodesAndTheDecoderIsLetGo();
 
   private:
     DecodedSound decode(const QByteArray& file);
@@ -313,7 +313,7 @@ void TestSoundFile::anMp3ComesBackAtItsLengthAndLevel() {
     QVERIFY2(std::abs(level - halfScaleDb) < 0.5, qPrintable(QStringLiteral("%1 dB").arg(level)));
 }
 
-void TestSoundFile::everySoundOfTheAssetsDecodesWithoutSdl() {
+void TestSoundFile::everySoundOfTheAssetsDecodesAndTheDecoderIsLetGo() {
     int decoded = 0;
     for (const char* folder : {"sounds", "recordings"}) {
         const QDir dir(vexar::assetPath(QString::fromLatin1(folder)));
@@ -324,7 +324,7 @@ void TestSoundFile::everySoundOfTheAssetsDecodesWithoutSdl() {
         }
     }
     QVERIFY(decoded >= 70);
-    QVERIFY(!vexar::test::libraryMapped(QStringLiteral("libSDL2")));
+    QVERIFY(!vexar::test::libraryMapped(QStringLiteral("libmpg123")));
 }
 
 QTEST_MAIN(TestSoundFile)

@@ -3,80 +3,72 @@
 
 #include <QTest>
 
-#include <pthread.h>
-
 #include <optional>
 #include <thread>
-#include <vector>
 
-using vexar::SdlUse;
+using vexar::AlsaUse;
+using vexar::Mpg123Use;
 using vexar::test::libraryMapped;
 
 namespace {
 
-const QString sdlFile = QStringLiteral("libSDL2-2.0.so");
+// Whether the library stays mapped while any use of it lasts, on this thread or another, and leaves
+// the process with the last one; empty when it does, else what went wrong.
+template <class Use>
+QString staysWhileAnyUseLasts(const QString& file) {
+    if (libraryMapped(file)) {
+        return QStringLiteral("mapped before any use");
+    }
+    std::optional<Use> first;
+    first.emplace();
+    if (!*first || !libraryMapped(file)) {
+        return QStringLiteral("not loaded by the first use");
+    }
+    bool mappedOnTheOtherThread = false;
+    std::thread([&] {
+        const Use second;
+        mappedOnTheOtherThread = bool(second) && libraryMapped(file);
+    }).join();
+    if (!mappedOnTheOtherThread || !libraryMapped(file)) {
+        return QStringLiteral("not kept while a use lasts on another thread");
+    }
+    first.reset();
+    return libraryMapped(file) ? QStringLiteral("still mapped after the last use") : QString();
+}
 
 }  // namespace
 
-// SDL loaded while something uses it and unloaded when nothing does, on any thread, as often as the
-// sound device goes to sleep in a day.
+// The sound libraries loaded while something uses them and unloaded when nothing does, on any thread,
+// as often as the sound device goes to sleep or recordings are decoded in a day.
 class TestSoundLibraries : public QObject {
     Q_OBJECT
 
   private slots:
-    void initTestCase();
-    void sdlStaysWhileAnyUseLastsOnAnyThread();
-    void loadedAgainAndAgainItLeavesTheProcessItsThreadKeys();
+    void eachStaysWhileAnyUseLastsOnAnyThread();
+    void loadedAgainAndAgainItStillWorks();
 };
 
-void TestSoundLibraries::initTestCase() {
-    if (!SdlUse()) {
-        QSKIP("SDL is not installed");
-    }
-    QVERIFY(!libraryMapped(sdlFile));
+void TestSoundLibraries::eachStaysWhileAnyUseLastsOnAnyThread() {
+    const QString decoder = staysWhileAnyUseLasts<Mpg123Use>(QStringLiteral("libmpg123.so"));
+    QVERIFY2(decoder.isEmpty(), qPrintable("the MP3 decoder: " + decoder));
+    const QString alsa = staysWhileAnyUseLasts<AlsaUse>(QStringLiteral("libasound.so"));
+    QVERIFY2(alsa.isEmpty(), qPrintable("ALSA: " + alsa));
 }
 
-void TestSoundLibraries::sdlStaysWhileAnyUseLastsOnAnyThread() {
-    std::optional<SdlUse> first;
-    first.emplace();
-    QVERIFY(*first);
-    QVERIFY(libraryMapped(sdlFile));
-    bool mappedOnTheOtherThread = false;
-    std::thread([&] {
-        const SdlUse second;
-        mappedOnTheOtherThread = bool(second) && libraryMapped(sdlFile);
-    }).join();
-    QVERIFY(mappedOnTheOtherThread);
-    QVERIFY(libraryMapped(sdlFile));
-    first.reset();
-    QVERIFY(!libraryMapped(sdlFile));
-}
-
-void TestSoundLibraries::loadedAgainAndAgainItLeavesTheProcessItsThreadKeys() {
-    // Each time a thread of ours has SDL keep an error text for it (memory that holds no sound), so
-    // SDL files data under its thread key, and the library is unloaded behind it.
-    static const char notASound[] = "RIFF and nothing a sound is made of";
-    constexpr int times = 1100;  // more than a process has thread keys
-    for (int i = 0; i < times; ++i) {
-        bool loaded = true;
+void TestSoundLibraries::loadedAgainAndAgainItStillWorks() {
+    for (int i = 0; i < 300; ++i) {
+        bool decoderWorks = false;
         std::thread([&] {
-            const SdlUse sdl;
-            SDL_AudioSpec format{};
-            Uint8* samples = nullptr;
-            Uint32 length = 0;
-            loaded = !sdl || sdl->loadWavRw(sdl->rwFromConstMem(notASound, sizeof notASound), 1, &format,
-                                            &samples, &length) != nullptr;
+            const Mpg123Use mpg;
+            mpg123_handle* decoder = mpg ? mpg->newHandle(nullptr, nullptr) : nullptr;
+            decoderWorks = decoder != nullptr;
+            if (decoder) {
+                mpg->deleteHandle(decoder);
+            }
         }).join();
-        QVERIFY(!loaded);
+        QVERIFY(decoderWorks);
     }
-    QVERIFY(!libraryMapped(sdlFile));
-    std::vector<pthread_key_t> keys(64);
-    for (pthread_key_t& key : keys) {
-        QCOMPARE(pthread_key_create(&key, nullptr), 0);
-    }
-    for (pthread_key_t key : keys) {
-        pthread_key_delete(key);
-    }
+    QVERIFY(!libraryMapped(QStringLiteral("libmpg123.so")));
 }
 
 QTEST_MAIN(TestSoundLibraries)

@@ -35,7 +35,7 @@ bool TestRecordings::make() {
 
 std::unique_ptr<SoundService> TestRecordings::makeAudio(QStringList& errors) const {
     return std::make_unique<SoundService>(assetPath(QStringLiteral("sounds")), dir(),
-                                      [&errors](const QString& message) { errors << message; });
+                                          [&errors](const QString& message) { errors << message; });
 }
 
 }  // namespace vexar::test
