@@ -13,10 +13,12 @@
 // points on the pictures are sampled every 2 ms for 0.8 s, and the time is that of the first sample
 // from which every point shows its final colour.
 //
-// Usage: bench_open_level [RUNS]   (default 15 of each)
+// Usage: bench_open_level [RUNS [SECONDS]]   (default 15 of each; SECONDS: how long the pupil takes to
+// sign in, from the title screen drawn to the press, default 0)
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTest>
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
@@ -60,7 +62,7 @@ struct Opening {
     double title, open, pictures, titleAgain;
 };
 
-Opening openOnce(Level level) {
+Opening openOnce(Level level, int signInMilliseconds) {
     QElapsedTimer start;
     start.start();
     test::Trainer trainer;
@@ -70,6 +72,7 @@ Opening openOnce(Level level) {
     const double titlePictures = untilSettled(trainer.screens, titleProbes, start);
     title->Text1->setText(QStringLiteral("Иванов"));
     title->Text2->setText(QStringLiteral("5"));
+    QTest::qWait(signInMilliseconds);
     QElapsedTimer clock;
     clock.start();
     title->levelButton(level)->click();
@@ -91,9 +94,10 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-Opening childRun(const char* self, const char* level) {
+Opening childRun(const char* self, const char* level, int signInMilliseconds) {
     QProcess child;
-    child.start(QString::fromLocal8Bit(self), {QStringLiteral("--open"), QString::fromLatin1(level)});
+    child.start(QString::fromLocal8Bit(self),
+                {QStringLiteral("--open"), QString::fromLatin1(level), QString::number(signInMilliseconds)});
     child.waitForFinished(30000);
     const QStringList figures =
         QString::fromLatin1(child.readAllStandardOutput()).split(' ', Qt::SkipEmptyParts);
@@ -105,18 +109,21 @@ Opening childRun(const char* self, const char* level) {
 
 int main(int argc, char* argv[]) {
     test::useOffscreenDisplay(QSize(1280, 1024));
-    if (argc == 3 && std::string_view(argv[1]) == "--open") {
+    if (argc == 4 && std::string_view(argv[1]) == "--open") {
         QApplication app(argc, argv);
-        const Opening opening = openOnce(std::string_view(argv[2]) == "1" ? Level::Рус1 : Level::Рус2);
+        const Opening opening =
+            openOnce(std::string_view(argv[2]) == "1" ? Level::Рус1 : Level::Рус2, atoi(argv[3]));
         std::printf("%.3f %.3f %.3f %.3f\n", opening.title, opening.open, opening.pictures,
                     opening.titleAgain);
         return 0;
     }
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
+    // How long the pupil takes to sign in, from the title screen drawn to the level's button pressed.
+    const int signInMilliseconds = argc > 2 ? std::max(0, int(atof(argv[2]) * 1000)) : 0;
     std::vector<double> level1, level2, titles, pictures1, pictures2, titlesAgain;
     for (int i = 0; i < runs; ++i) {
         for (const char* level : {"2", "1"}) {
-            const Opening opening = childRun(argv[0], level);
+            const Opening opening = childRun(argv[0], level, signInMilliseconds);
             titles.push_back(opening.title);
             titlesAgain.push_back(opening.titleAgain);
             (*level == '1' ? level1 : level2).push_back(opening.open);
