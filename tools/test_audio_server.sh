@@ -9,7 +9,12 @@
 #                                    that only the cookie lets this user's clients in
 #   test_audio_server.sh stop DIR    stops it
 # The sink is called vexar_test; record it with: parec -d vexar_test.monitor
+# With VEXAR_TEST_SOUND_SERVER=pipewire the same is done by PipeWire's pulse server instead
+# (tools/pipewire_sound_server.sh, from packages unpacked beside the system).
 set -euo pipefail
+if [ "${VEXAR_TEST_SOUND_SERVER:-}" = pipewire ]; then
+    exec bash "$(dirname "$0")/pipewire_sound_server.sh" "$@"
+fi
 
 command=${1:?start or stop}
 dir=${2:?runtime folder}

@@ -279,6 +279,9 @@ void TestPulseOutput::theServerLetsInAClientWithItsCookieOrOfItsUser() {
     QFETCH(QString, cookiePlace);
     QFETCH(bool, serversCookie);
     QFETCH(bool, admitted);
+    if (admits == Admits::cookieOnly && SoundServer::isPipeWire()) {
+        QSKIP("PipeWire's pulse server lets in every client of its socket and never reads a cookie");
+    }
     if (admits == Admits::cookieOnly && geteuid() != 0) {
         QSKIP("a server of another user needs this test to run as root");
     }
@@ -325,6 +328,9 @@ void TestPulseOutput::theOutputIsGoneOnceTheServerEndsIt_data() {
 
 void TestPulseOutput::theOutputIsGoneOnceTheServerEndsIt() {
     QFETCH(QString, ending);
+    if (ending.startsWith(QStringLiteral("the sink")) && SoundServer::isPipeWire()) {
+        QSKIP("PipeWire's pulse server moves the stream to a stand-in sink instead of ending it");
+    }
     // A server of its own, which it ends.
     const SoundServer server;
     QVERIFY(server.serveThisProcess());

@@ -30,8 +30,14 @@ bool runServerScript(const QStringList& arguments, QByteArray* output = nullptr)
 
 }  // namespace
 
+bool SoundServer::isPipeWire() {
+    return qEnvironmentVariable("VEXAR_TEST_SOUND_SERVER") == QStringLiteral("pipewire");
+}
+
 bool SoundServer::installed() {
-    return !QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty();
+    // The PipeWire script knows where its packages are unpacked; PulseAudio is installed.
+    return isPipeWire() ? runServerScript({QStringLiteral("found"), QStringLiteral("-")})
+                        : !QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty();
 }
 
 SoundServer::SoundServer(bool idle, Admits admits) : admits_(admits) {

@@ -20,7 +20,10 @@ class SoundServer {
     // (the server run by another user) only one that shows the cookie.
     enum class Admits { anyone, cookieOrThisUser, cookieOnly };
 
-    static bool installed();  // whether the sound server program is on this machine
+    // Which server the tests start: PulseAudio, or with VEXAR_TEST_SOUND_SERVER=pipewire PipeWire's pulse
+    // server (tools/pipewire_sound_server.sh, from Debian's packages unpacked beside the system).
+    static bool isPipeWire();
+    static bool installed();  // whether that server's programs are on this machine
 
     // Starts it; address() is empty if it did not come up. Unless `idle`, a stream of silence keeps the
     // sink handing out what it plays within milliseconds (idle, it does so in two-second blocks).
