@@ -19,6 +19,7 @@
 # PREFIX defaults to $VEXAR_PIPEWIRE_PREFIX, else /tmp/vexar-pipewire. The sink is called vexar_test;
 # record it with: parec -d vexar_test.monitor
 set -euo pipefail
+source "$(dirname "$0")/sound_server_ready.bash"
 
 command=${1:?fetch, start, stop or found}
 dir=${2:?folder}
@@ -125,22 +126,7 @@ start)
     for _ in $(seq 100); do
         if PULSE_SERVER="unix:$socket" pactl list short sinks 2>/dev/null | grep -q vexar_test; then
             PULSE_SERVER="unix:$socket" pactl set-default-sink vexar_test >/dev/null 2>&1 || true
-            if [ "$mode" = idle ]; then
-                echo "PULSE_SERVER=unix:$socket"
-                exit 0
-            fi
-            # As with PulseAudio: a stream of silence keeps the sink running, so that its monitor hands
-            # out what is played at once.
-            PULSE_SERVER="unix:$socket" setsid pacat --playback --raw --format=s16le --rate=22050 \
-                --channels=1 --latency-msec=10 /dev/zero >/dev/null 2>&1 &
-            echo $! >"$dir/silence.pid"
-            for _ in $(seq 50); do
-                if PULSE_SERVER="unix:$socket" pactl list short sink-inputs 2>/dev/null | awk '$2 != 4294967295 { found = 1 } END { exit !found }'; then
-                    echo "PULSE_SERVER=unix:$socket"
-                    exit 0
-                fi
-                sleep 0.1
-            done
+            sound_server_ready "$socket" "$dir" "$mode" && exit 0
             break
         fi
         sleep 0.1

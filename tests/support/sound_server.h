@@ -43,6 +43,9 @@ class SoundServer {
     bool serveThroughAlsaOnly(const QString& home) const;
     // How many playback streams the named program has open on the server now.
     int streamsOf(const QString& applicationName) const;
+    // The volume of the named program's playback stream in percent, or -1 if it has none; sets it.
+    int volumeOf(const QString& applicationName) const;
+    bool setVolumeOf(const QString& applicationName, int percent) const;
     // The environment in which the sound system's own tools reach this server.
     QProcessEnvironment toolEnvironment() const;
 
