@@ -2,8 +2,8 @@
 # A private PipeWire with its pulse server and one null sink, run from Debian's packages unpacked into a
 # folder of their own (nothing installed system-wide), so the trainer's sound can be tried against the
 # server that Debian's desktop runs by default.
-#   pipewire_sound_server.sh fetch PREFIX   downloads the packages (apt-get download) and unpacks them
-#                                           into PREFIX
+#   pipewire_sound_server.sh fetch PREFIX   downloads Debian's packages (apt-get download, into
+#                                           PREFIX/debs) and unpacks them into PREFIX (dpkg -x)
 #   pipewire_sound_server.sh start DIR [PREFIX] [idle] [auth]
 #                                           starts pipewire, wireplumber and pipewire-pulse with DIR as
 #                                           their runtime folder, prints PULSE_SERVER=...
@@ -80,7 +80,6 @@ launch() {
 configure() {
     mkdir -p "$dir/config/wireplumber" "$dir/home/.config" "$dir/pulse"
     cp "$share/pipewire/pipewire.conf" "$dir/config/"
-    # The pulse server listening at DIR/native only.
     # The pulse server listening at DIR/native only, with a null sink of our rate and one channel
     # made as the pulse server's module (so that unloading the module removes the sink, as with
     # PulseAudio).
@@ -88,7 +87,7 @@ configure() {
         -e 's|^pulse.cmd = \[|&\
     { cmd = "load-module" args = "module-null-sink sink_name=vexar_test rate=22050 channels=1" }|' \
         "$share/pipewire/pipewire-pulse.conf" >"$dir/config/pipewire-pulse.conf"
-    cp "$share/pipewire/client.conf" "$dir/config/" 2>/dev/null || true
+    cp "$share/pipewire/client.conf" "$dir/config/"
     # The session manager without the hardware it would look for: no sound cards, cameras, Bluetooth.
     cp -r "$share/wireplumber/." "$dir/config/wireplumber/"
     sed -i '/_monitor.enable()/d' "$dir/config/wireplumber/main.lua.d/90-enable-all.lua"
