@@ -8,8 +8,15 @@
 #                                    stranger: as auth, the server run by another user (nobody), so
 #                                    that only the cookie lets this user's clients in
 #   test_audio_server.sh stop DIR    stops it
-# The sink is called vexar_test; record it with: parec -d vexar_test.monitor
+# The sink is called vexar_test; record it with: parec -d vexar_test.monitor. As on a desktop, the
+# volume a program's stream was given is restored when the program opens one again.
+# With VEXAR_TEST_SOUND_SERVER=pipewire the same is done by PipeWire's pulse server instead
+# (tools/pipewire_sound_server.sh, from packages unpacked beside the system).
 set -euo pipefail
+if [ "${VEXAR_TEST_SOUND_SERVER:-}" = pipewire ]; then
+    exec bash "$(dirname "$0")/pipewire_sound_server.sh" "$@"
+fi
+source "$(dirname "$0")/sound_server_ready.bash"
 
 command=${1:?start or stop}
 dir=${2:?runtime folder}
@@ -46,25 +53,11 @@ start)
     "${runAs[@]}" pulseaudio -n --daemonize=yes --exit-idle-time=-1 --use-pid-file=yes \
         --log-target=file:"$dir/pulseaudio.log" \
         -L "$protocol" \
-        -L "module-null-sink sink_name=vexar_test rate=22050 channels=1"
+        -L "module-null-sink sink_name=vexar_test rate=22050 channels=1" \
+        -L "module-stream-restore restore_device=false"
     for _ in $(seq 50); do
         if PULSE_SERVER="unix:$socket" pactl info >/dev/null 2>&1; then
-            if [ "$mode" = idle ]; then
-                echo "PULSE_SERVER=unix:$socket"
-                exit 0
-            fi
-            # An idle null sink hands its monitor out in two-second blocks; a stream of silence that
-            # asks for low latency keeps it delivering what is played within milliseconds.
-            PULSE_SERVER="unix:$socket" setsid pacat --playback --raw --format=s16le --rate=22050 \
-                --channels=1 --latency-msec=10 /dev/zero >/dev/null 2>&1 &
-            echo $! >"$dir/silence.pid"
-            for _ in $(seq 50); do
-                if [ -n "$(PULSE_SERVER="unix:$socket" pactl list short sink-inputs)" ]; then
-                    echo "PULSE_SERVER=unix:$socket"
-                    exit 0
-                fi
-                sleep 0.1
-            done
+            sound_server_ready "$socket" "$dir" "$mode" && exit 0
             break
         fi
         sleep 0.1

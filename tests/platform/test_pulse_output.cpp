@@ -126,7 +126,7 @@ class TestPulseOutput : public QObject {
     void theServerLetsInAClientWithItsCookieOrOfItsUser();
     void theOutputIsGoneOnceTheServerEndsIt_data();
     void theOutputIsGoneOnceTheServerEndsIt();
-    void destroyingTheOutputRemovesItsStream();
+    void destroyingTheOutputRemovesItsStreamWhoseVolumeIsKeptForTheNext();
     void noSoundLibraryIsEverLoaded();
 
   private:
@@ -279,6 +279,9 @@ void TestPulseOutput::theServerLetsInAClientWithItsCookieOrOfItsUser() {
     QFETCH(QString, cookiePlace);
     QFETCH(bool, serversCookie);
     QFETCH(bool, admitted);
+    if (admits == Admits::cookieOnly && SoundServer::isPipeWire()) {
+        QSKIP("PipeWire's pulse server lets in every client of its socket and never reads a cookie");
+    }
     if (admits == Admits::cookieOnly && geteuid() != 0) {
         QSKIP("a server of another user needs this test to run as root");
     }
@@ -318,13 +321,20 @@ void TestPulseOutput::theServerLetsInAClientWithItsCookieOrOfItsUser() {
 
 void TestPulseOutput::theOutputIsGoneOnceTheServerEndsIt_data() {
     QTest::addColumn<QString>("ending");
-    for (const char* ending : {"the server killed", "the sink removed, and the stream with it"}) {
+    for (const char* ending : {"the server killed", "the sink removed, and the stream with it",
+                               "the sound daemon behind the server killed"}) {
         QTest::newRow(ending) << QString::fromUtf8(ending);
     }
 }
 
 void TestPulseOutput::theOutputIsGoneOnceTheServerEndsIt() {
     QFETCH(QString, ending);
+    if (ending.startsWith(QStringLiteral("the sink")) && SoundServer::isPipeWire()) {
+        QSKIP("PipeWire's pulse server moves the stream to a stand-in sink instead of ending it");
+    }
+    if (ending.startsWith(QStringLiteral("the sound daemon")) && !SoundServer::isPipeWire()) {
+        QSKIP("PulseAudio is the sound daemon itself");
+    }
     // A server of its own, which it ends.
     const SoundServer server;
     QVERIFY(server.serveThisProcess());
@@ -335,6 +345,10 @@ void TestPulseOutput::theOutputIsGoneOnceTheServerEndsIt() {
     if (ending == QStringLiteral("the server killed")) {
         QVERIFY(server.processId() > 0);
         QCOMPARE(::kill(pid_t(server.processId()), SIGKILL), 0);
+    } else if (ending.startsWith(QStringLiteral("the sound daemon"))) {
+        QFile daemon(server.runtimeFolder() + QStringLiteral("/pipewire.pid"));
+        QVERIFY(daemon.open(QIODevice::ReadOnly));
+        QCOMPARE(::kill(pid_t(daemon.readAll().trimmed().toLongLong()), SIGKILL), 0);
     } else {
         QProcess unload;
         unload.setProcessEnvironment(server.toolEnvironment());
@@ -358,17 +372,26 @@ void TestPulseOutput::theOutputIsGoneOnceTheServerEndsIt() {
     QVERIFY(!output->write(std::vector<std::int16_t>(64)));
 }
 
-void TestPulseOutput::destroyingTheOutputRemovesItsStream() {
+void TestPulseOutput::destroyingTheOutputRemovesItsStreamWhoseVolumeIsKeptForTheNext() {
     const SoundServer* const server = this->server();
     QVERIFY(server);
     auto output = vexar::openPulseOutput();
     QVERIFY(output);
     QVERIFY(play(*output, 0.05));
     QCOMPARE(server->streamsOf(programName), 1);
+    QCOMPARE(server->volumeOf(programName), 100);
+    // As a user turns the trainer down in the mixer while it plays.
+    QVERIFY(server->setVolumeOf(programName, 40));
+    QTRY_COMPARE(server->volumeOf(programName), 40);
 
     output.reset();
 
     QTRY_COMPARE(server->streamsOf(programName), 0);
+    output = vexar::openPulseOutput();
+    QVERIFY(output);
+    QVERIFY(play(*output, 0.05));
+    QCOMPARE(server->volumeOf(programName), 40);
+    QVERIFY(server->setVolumeOf(programName, 100));  // as the other tests hear it
 }
 
 void TestPulseOutput::noSoundLibraryIsEverLoaded() {

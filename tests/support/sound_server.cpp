@@ -30,8 +30,14 @@ bool runServerScript(const QStringList& arguments, QByteArray* output = nullptr)
 
 }  // namespace
 
+bool SoundServer::isPipeWire() {
+    return qEnvironmentVariable("VEXAR_TEST_SOUND_SERVER") == QStringLiteral("pipewire");
+}
+
 bool SoundServer::installed() {
-    return !QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty();
+    // The PipeWire script knows where its packages are unpacked; PulseAudio is installed.
+    return isPipeWire() ? runServerScript({QStringLiteral("found"), QStringLiteral("-")})
+                        : !QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty();
 }
 
 SoundServer::SoundServer(bool idle, Admits admits) : admits_(admits) {
@@ -112,6 +118,39 @@ int SoundServer::streamsOf(const QString& applicationName) const {
     const std::optional<QString> streams = control({QStringLiteral("list"), QStringLiteral("sink-inputs")});
     const QString named = QStringLiteral("application.name = \"%1\"").arg(applicationName);
     return streams ? int(streams->count(named)) : -1;
+}
+
+namespace {
+
+// The description of the named program's first playback stream in the server's list, from its index on.
+QString streamOf(const std::optional<QString>& streams, const QString& applicationName) {
+    const QString named = QStringLiteral("application.name = \"%1\"").arg(applicationName);
+    for (const QString& stream : streams.value_or(QString()).split(QStringLiteral("Sink Input #"))) {
+        if (stream.contains(named)) {
+            return stream;
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+int SoundServer::volumeOf(const QString& applicationName) const {
+    // "Volume: mono: 26214 /  40% / ..."
+    const QString stream =
+        streamOf(control({QStringLiteral("list"), QStringLiteral("sink-inputs")}), applicationName);
+    const QString volume = stream.section(QStringLiteral("Volume:"), 1, 1).section(QLatin1Char('%'), 0, 0);
+    bool read = false;
+    const int percent = volume.section(QLatin1Char('/'), 1, 1).trimmed().toInt(&read);
+    return read ? percent : -1;
+}
+
+bool SoundServer::setVolumeOf(const QString& applicationName, int percent) const {
+    const QString stream =
+        streamOf(control({QStringLiteral("list"), QStringLiteral("sink-inputs")}), applicationName);
+    return !stream.isEmpty() &&
+           control({QStringLiteral("set-sink-input-volume"),
+                    stream.section(QLatin1Char('\n'), 0, 0).trimmed(), QStringLiteral("%1%").arg(percent)});
 }
 
 SinkListener::SinkListener(const SoundServer& server) {

@@ -20,7 +20,10 @@ class SoundServer {
     // (the server run by another user) only one that shows the cookie.
     enum class Admits { anyone, cookieOrThisUser, cookieOnly };
 
-    static bool installed();  // whether the sound server program is on this machine
+    // Which server the tests start: PulseAudio, or with VEXAR_TEST_SOUND_SERVER=pipewire PipeWire's pulse
+    // server (tools/pipewire_sound_server.sh, from Debian's packages unpacked beside the system).
+    static bool isPipeWire();
+    static bool installed();  // whether that server's programs are on this machine
 
     // Starts it; address() is empty if it did not come up. Unless `idle`, a stream of silence keeps the
     // sink handing out what it plays within milliseconds (idle, it does so in two-second blocks).
@@ -40,6 +43,9 @@ class SoundServer {
     bool serveThroughAlsaOnly(const QString& home) const;
     // How many playback streams the named program has open on the server now.
     int streamsOf(const QString& applicationName) const;
+    // The volume of the named program's playback stream in percent, or -1 if it has none; sets it.
+    int volumeOf(const QString& applicationName) const;
+    bool setVolumeOf(const QString& applicationName, int percent) const;
     // The environment in which the sound system's own tools reach this server.
     QProcessEnvironment toolEnvironment() const;
 
