@@ -18,17 +18,30 @@ namespace {
 struct CueFile {
     const char* name;  // as the screens ask for it
     const char* file;  // in the cues folder
+    // The cues heard at a pupil's keys are decoded once and kept; the others, heard now and then
+    // (a screen coming up, a grade, a refused key), are read from their file each time, which takes
+    // a fraction of a millisecond, and keep no memory between.
+    bool kept;
 };
 
 constexpr CueFile cueFiles[] = {
-    {"click2", "click.wav"},
-    {"error", "error.wav"},
-    {"SUCCESS", "good-grade.wav"},
-    {"FANFAR08", "poor-grade.wav"},
-    {"J0074827", "start-up.wav"},
-    {"Windows XP", "alert.wav"},
-    {"Windows XP - стандартный звук", "alert-standard.wav"},
+    {"click2", "click.wav", true},
+    {"error", "error.wav", true},
+    {"SUCCESS", "good-grade.wav", false},
+    {"FANFAR08", "poor-grade.wav", false},
+    {"J0074827", "start-up.wav", false},
+    {"Windows XP", "alert.wav", false},
+    {"Windows XP - стандартный звук", "alert-standard.wav", false},
 };
+
+const CueFile* cueFileOf(const QString& name) {
+    for (const CueFile& cue : cueFiles) {
+        if (name == QString::fromUtf8(cue.name)) {
+            return &cue;
+        }
+    }
+    return nullptr;
+}
 
 const QString playVerb = QStringLiteral("Play");
 
@@ -67,10 +80,15 @@ void SoundService::start() {
         opened->device = SoundDevice::open();
         if (opened->device) {
             for (const CueFile& cue : cueFiles) {
+                if (!cue.kept) {
+                    continue;
+                }
                 if (DecodedSound sound = decodeSoundFile(QDir(cuesDir_).filePath(cue.file))) {
                     opened->cues.emplace(QString::fromUtf8(cue.name), std::move(sound));
                 }
             }
+            // The files' bytes are freed between the samples kept; their pages go back.
+            malloc_trim(0);
         }
         QMetaObject::invokeMethod(
             &uiThread_, [this, opened] { takeOpenedDevice(opened); }, Qt::QueuedConnection);
@@ -165,6 +183,10 @@ void SoundService::play(const QString& name) {
         case DeviceState::ready:
             if (const auto cue = cues_.find(name); cue != cues_.end()) {
                 device_->play(SoundDevice::Channel::cues, cue->second);
+            } else if (const CueFile* file = cueFileOf(name); file && !file->kept) {
+                if (DecodedSound sound = decodeSoundFile(QDir(cuesDir_).filePath(file->file))) {
+                    device_->play(SoundDevice::Channel::cues, std::move(sound));
+                }
             }
             break;
         case DeviceState::unavailable:

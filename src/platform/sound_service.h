@@ -18,9 +18,10 @@
 namespace vexar {
 
 // Cue sounds and media commands on one sound device, each kind on its own channel: a new cue cuts off
-// the cue still playing, a new recording the recording, and neither waits for anything. Every sound is
-// decoded once and then played from memory; the recordings a screen prepares are decoded on a worker
-// thread. The device sleeps while nothing plays. Without a sound device everything is silent.
+// the cue still playing, a new recording the recording, and neither waits for anything. The cues heard
+// at a pupil's keys and the recordings are decoded once and then played from memory (the recordings a
+// screen prepares on a worker thread); the cues heard now and then are read from their files when asked
+// for. The device sleeps while nothing plays. Without a sound device everything is silent.
 class SoundService final : public Sounds, public MediaCommands {
   public:
     using ErrorReporter = std::function<void(const QString& message)>;
