@@ -79,8 +79,9 @@ void TestSoundServiceSleep::theDeviceSleepsAfterTheLastSoundAndWakesForTheNext()
     QTRY_COMPARE(audio->deviceState(), DeviceState::ready);
     SinkListener listener(*bench_.server);
     QVERIFY(listener.waitUntilListening());
+    // The output opens on the device's own thread, a moment after the sound is asked for.
     audio->play(QStringLiteral("click2"));
-    QCOMPARE(bench_.server->streamsOf(program), 1);
+    QTRY_COMPARE(bench_.server->streamsOf(program), 1);
     // Spoken to directly, the server costs the program no library at all (these rows come first: once
     // ALSA's plug-in has brought the server's client library, that library stays for good).
     QCOMPARE(libraryMapped(alsa), throughAlsa);
