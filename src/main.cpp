@@ -20,7 +20,9 @@
 #include "platform/task_bar.h"
 #include "platform/wayland_buffers.h"
 #include "platform/x11_pointer.h"
-#include "results/results_log.h"
+#include "results/background_log.h"
+#include "results/log_spool.h"
+#include "results/printout_place.h"
 #include "trainee/trainee_record.h"
 
 using namespace vexar;
@@ -44,7 +46,7 @@ int main(int argc, char* argv[]) {
     QApplication::setStyle(QStringLiteral("Windows"));
     QApplication::setApplicationName(QStringLiteral("vexar"));
 
-    const QString logPath = logPathFromArguments(QApplication::arguments());
+    BackgroundLog log(logPlace(QApplication::arguments()), LogSpool::defaultFolder());
     // Recordings are found in the program's own assets, not in the folder it was started from.
     MediaErrorBox* mediaErrors = nullptr;
     SoundService audio(assetPath(QStringLiteral("sounds")), assetPath(QStringLiteral("recordings")),
@@ -55,7 +57,7 @@ int main(int argc, char* argv[]) {
                        });
     KeyboardLayouts layouts;
     X11Pointer pointer;
-    QtPrinter printer([logPath] { return pdfPathBeside(logPath, QDateTime::currentDateTime()); });
+    QtPrinter printer([&log] { return printoutPdfPath(log, QDateTime::currentDateTime()); });
     SystemClock clock;
     MixingRandom random;
     Platform platform{audio, audio, layouts, pointer, printer, clock, random};
@@ -66,7 +68,7 @@ int main(int argc, char* argv[]) {
     mediaErrors = &mediaErrorBox;
     Context context{platform, record, screens};
     KeyRouter router(screens, layouts);
-    defineScreens(screens, context, logPath);
+    defineScreens(screens, context, log);
 
     // Asked for before the work after the first frame, the report runs ahead of it.
     reportFirstFrameWhenAsked(&screens);
@@ -76,9 +78,11 @@ int main(int argc, char* argv[]) {
     screens.showOnWholeDisplay();
     // The keyboard grab and the sound device come after the first frame, so the title screen never
     // waits for them; the start-up sound plays as soon as the device is there.
-    afterFirstFrame(&screens, [&audio, &screens] {
+    // Records an earlier run could not write to its log go there now, off the interface thread.
+    afterFirstFrame(&screens, [&audio, &screens, &log] {
         holdKeyboard(&screens, true);
         audio.start();
+        log.deliverSpooled();
     });
     return QApplication::exec();
 }

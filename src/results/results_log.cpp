@@ -14,8 +14,6 @@
 namespace vexar {
 namespace {
 
-const QString kLogOption = QStringLiteral("--log");
-
 // Pushes what the system holds of the file out to the disk. Devices and pipes cannot be synced and
 // hold nothing back, so for them there is nothing to wait for.
 bool syncToDisk(int handle) {
@@ -52,19 +50,6 @@ QString native(const QString& path) {
 
 }  // namespace
 
-QString logPathFromArguments(const QStringList& arguments) {
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (argument == kLogOption && i + 1 < arguments.size()) {
-            return QFileInfo(arguments[i + 1]).absoluteFilePath();
-        }
-        if (argument.startsWith(kLogOption + u'=')) {
-            return QFileInfo(argument.mid(kLogOption.size() + 1)).absoluteFilePath();
-        }
-    }
-    return defaultLogPath();
-}
-
 QString defaultLogPath() {
 #ifdef Q_OS_WIN
     return QStringLiteral("C:/Program Files/vexa.txt");
@@ -76,16 +61,23 @@ QString defaultLogPath() {
 }
 
 QString pdfPathBeside(const QString& logPath, const QDateTime& moment) {
-    QString folder = QFileInfo(logPath).absolutePath();
+    const QString folder = QFileInfo(logPath).absolutePath();
     if (!isWritableFolder(folder)) {
-        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        folder = isWritableFolder(documents) ? documents
-                                             : QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+        return pdfPathInUsersFolders(moment);
     }
     return folder + QStringLiteral("/vexa-") + moment.toString(u"yyyy-MM-dd-HHmmss") + QStringLiteral(".pdf");
 }
 
-ResultsLog::ResultsLog(const QString& path) : path_(path), file_(path) {}
+QString pdfPathInUsersFolders(const QDateTime& moment) {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString folder = isWritableFolder(documents)
+                               ? documents
+                               : QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+    return folder + QStringLiteral("/vexa-") + moment.toString(u"yyyy-MM-dd-HHmmss") + QStringLiteral(".pdf");
+}
+
+ResultsLog::ResultsLog(const QString& path, bool groupOnly)
+    : path_(path), groupOnly_(groupOnly), file_(path) {}
 
 bool ResultsLog::append(const QByteArray& record) {
     if (!file_.isOpen() && !open()) {
@@ -103,13 +95,52 @@ bool ResultsLog::append(const QByteArray& record) {
         }
         return fail(reason);
     }
-    failure_.clear();
+    reason_.clear();
     return true;
+}
+
+bool ResultsLog::appendOnce(const QByteArray& record, qint64 earlier,
+                            const std::function<bool(qint64)>& markOffset) {
+    if (!file_.isOpen() && !open()) {
+        return false;
+    }
+    qint64 size = file_.size();
+    if (earlier >= 0 && earlier < size) {
+        QFile log(path_);
+        if (!log.open(QIODevice::ReadOnly) || !log.seek(earlier)) {
+            return fail(QStringLiteral("нет доступа"));
+        }
+        const QByteArray since = log.readAll();
+        if (since.contains(record)) {
+            reason_.clear();
+            return true;
+        }
+        // The earlier attempt was cut off in the middle: what it left is the start of the line break it
+        // wrote before the record, or of the record, and nothing came after it.
+        const bool cutShort = QByteArray("\r\n" + record).startsWith(since) ||
+                              QByteArray("\n" + record).startsWith(since) || record.startsWith(since);
+        if (cutShort && !file_.isSequential() && file_.resize(earlier)) {
+            size = earlier;
+        }
+    }
+    if (!markOffset(size)) {
+        return fail(QStringLiteral("ошибка записи на этом компьютере"));
+    }
+    return append(record);
 }
 
 bool ResultsLog::open() {
     // Unbuffered: every write goes straight to the system, so a failure shows at the write that met it.
-    if (file_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+    const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered;
+    if (groupOnly_) {
+        constexpr QFile::Permissions kOwnerWritesGroupReads =
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+        // Made here: the modes are set past the umask, so the teachers can read it.
+        if (file_.open(mode | QIODevice::NewOnly, kOwnerWritesGroupReads)) {
+            return file_.setPermissions(kOwnerWritesGroupReads) || fail(QStringLiteral("нет доступа"));
+        }
+    }
+    if (file_.open(mode)) {
         return true;
     }
     return fail(openFailureReason());
@@ -130,8 +161,14 @@ QString ResultsLog::openFailureReason() const {
     return QStringLiteral("нет доступа");
 }
 
+QString ResultsLog::failure() const {
+    return reason_.isEmpty()
+               ? QString()
+               : QStringLiteral("Не удалось записать результаты в файл %1: %2.").arg(native(path_), reason_);
+}
+
 bool ResultsLog::fail(const QString& reason) {
-    failure_ = QStringLiteral("Не удалось записать результаты в файл %1: %2.").arg(native(path_), reason);
+    reason_ = reason;
     return false;
 }
 

@@ -7,9 +7,9 @@
 #include "engine/screens.h"
 #include "platform/assets.h"
 #include "platform/sound_names.h"
+#include "results/background_log.h"
 #include "results/greeting.h"
 #include "results/record_format.h"
-#include "results/results_log.h"
 
 namespace vexar {
 namespace {
@@ -36,23 +36,22 @@ constexpr int kFarewellMilliseconds = 6000;
 
 }  // namespace
 
-Рез::Рез(Context& context, const QString& logPath, QWidget* parent)
-    : Form(context, parent), log_(std::make_unique<ResultsLog>(logPath)) {
+Рез::Рез(Context& context, BackgroundLog& log, QWidget* parent) : Form(context, parent), log_(log) {
     setBackground(bgr::kGreen, assetPath("pictures/background_results.svg"));
     buildControls();
     connect(В_начало, &QPushButton::clicked, this, [this] { backToStart(); });
     connect(Выход, &QPushButton::clicked, this, [this] { leave(); });
     connect(Нет, &QPushButton::clicked, this, [this] {
         platform().sounds.play(sound::kClick);
-        screens().endProgram();
+        Да->hide();
+        Нет->hide();
+        endOnceLogged();
     });
     connect(Да, &QPushButton::clicked, this, [this] {
         platform().sounds.play(sound::kClick);
         print();
     });
 }
-
-Рез::~Рез() = default;
 
 void Рез::buildControls() {
     const QFont font = arialFont(9.75, true);
@@ -138,10 +137,15 @@ void Рез::leave() {
     platform().sounds.play(sound::kClick);
     Выход->hide();
     В_начало->hide();
-    const QString dateTime = dateTimeItem(platform().clock.now());
-    if (!log_->append(logRecord(record(), dateTime))) {
-        tell(log_->failure(), true);
-    }
+    // The question comes at once; what became of the record is told once the log has answered.
+    connect(&log_, &BackgroundLog::progressed, this, [this] {
+        logNote_ = log_.message();
+        showNotes();
+        if (ending_ && log_.settled()) {
+            screens().endProgram();
+        }
+    });
+    log_.append(logRecord(record(), dateTimeItem(platform().clock.now())));
     Хотите->show();
     Да->show();
     Нет->show();
@@ -157,26 +161,50 @@ void Рез::print() {
     Printer& printer = platform().printer;
     printRecord(record(), dateTimeItem(platform().clock.now()), printer);
     const PrintOutcome outcome = printer.finish();
-    log_->close();
     if (outcome.sentToPrinter && outcome.error.isEmpty()) {
-        screens().endProgram();
+        endOnceLogged();
         return;
     }
     if (!outcome.error.isEmpty()) {
-        tell(outcome.error, true);
+        printNote_ = outcome.error;
+        printNoteIsProblem_ = true;
     } else {
         const QString why =
             outcome.refusal.isEmpty() ? QStringLiteral("Принтер не найден.") : outcome.refusal;
-        tell(why + QStringLiteral(" Результаты сохранены в файл %1").arg(outcome.where),
-             !outcome.refusal.isEmpty());
+        printNote_ = why + QStringLiteral(" Результаты сохранены в файл %1").arg(outcome.where);
+        printNoteIsProblem_ = !outcome.refusal.isEmpty();
     }
-    QTimer::singleShot(kFarewellMilliseconds, this, [this] { screens().endProgram(); });
+    showNotes();
+    QTimer::singleShot(kFarewellMilliseconds, this, [this] { endOnceLogged(); });
 }
 
-void Рез::tell(const QString& message, bool isProblem) {
-    Сообщение->setBackColor(isProblem ? 0x008080FF : bgr::kYellow);
+void Рез::endOnceLogged() {
+    ending_ = true;
+    if (log_.settled()) {
+        screens().endProgram();
+        return;
+    }
+    showNotes();
+}
+
+void Рез::showNotes() {
+    QStringList notes;
+    // A record still on its way when the pupil has done is waited for, within the log's time limit.
+    const bool waiting = ending_ && !log_.settled();
+    if (!logNote_.isEmpty() || waiting) {
+        notes << (waiting ? QStringLiteral("Результаты записываются…") : logNote_);
+    }
+    if (!printNote_.isEmpty()) {
+        notes << printNote_;
+    }
+    if (notes.isEmpty()) {
+        Сообщение->hide();
+        return;
+    }
+    const bool problem = !logNote_.isEmpty() || printNoteIsProblem_;
+    Сообщение->setBackColor(problem ? 0x008080FF : bgr::kYellow);
     Сообщение->setOpaque(true);
-    Сообщение->setCaption(message);
+    Сообщение->setCaption(notes.join(u' '));
     Сообщение->show();
 }
 

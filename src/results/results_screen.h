@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <memory>
 
 #include "engine/controls.h"
 #include "engine/form.h"
@@ -9,15 +8,14 @@
 
 namespace vexar {
 
-class ResultsLog;
+class BackgroundLog;
 
 // The results screen: greets the pupil, lists one line per level worked, shows the grade of the
 // level just finished, and leads back to the title screen or out of the program through the log and
 // the printout.
 class Рез : public Form, public ResultsBoard {
   public:
-    Рез(Context& context, const QString& logPath, QWidget* parent);
-    ~Рез() override;
+    Рез(Context& context, BackgroundLog& log, QWidget* parent);
 
     void load() override;
     // Closing the results screen would bring back the screen beneath after the record was written,
@@ -48,10 +46,17 @@ class Рез : public Form, public ResultsBoard {
     void backToStart();
     void leave();
     void print();
-    void tell(const QString& message, bool isProblem);
+    // Ends the program once the log has the record or its time limit has passed.
+    void endOnceLogged();
+    // What became of the log and of the printout, in one box.
+    void showNotes();
 
     std::array<Label*, kLevelCount> resultLabels_{};
-    std::unique_ptr<ResultsLog> log_;
+    BackgroundLog& log_;
+    QString logNote_;
+    QString printNote_;
+    bool printNoteIsProblem_ = false;
+    bool ending_ = false;
 };
 
 }  // namespace vexar

@@ -1,4 +1,5 @@
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -139,24 +140,83 @@ class TestResultsLog : public QObject {
         QCOMPARE(log.failure(), u"Не удалось записать результаты в файл %1: %2."_s.arg(path, reason));
     }
 
-    void logPathComesFromTheArguments_data() {
-        QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<QString>("path");
-        const QString fallback = defaultLogPath();
-        QTest::newRow("none") << QStringList{u"vexar"_s} << fallback;
-        QTest::newRow("--log FILE") << QStringList{u"vexar"_s, u"--log"_s, u"/srv/class/vexa.txt"_s}
-                                    << u"/srv/class/vexa.txt"_s;
-        QTest::newRow("--log=FILE") << QStringList{u"vexar"_s, u"--log=/srv/class/7b.txt"_s}
-                                    << u"/srv/class/7b.txt"_s;
-        QTest::newRow("relative FILE") << QStringList{u"vexar"_s, u"--log"_s, u"class.txt"_s}
-                                       << QDir::current().filePath(u"class.txt"_s);
-        QTest::newRow("--log without FILE") << QStringList{u"vexar"_s, u"--log"_s} << fallback;
-        QTest::newRow("the program's own name is no option") << QStringList{u"--log=x"_s} << fallback;
+    void aLogOfAResultsFolderIsReadableByItsGroupAlone_data() {
+        QTest::addColumn<int>("umask");
+        QTest::newRow("umask 022") << 0022;
+        QTest::newRow("umask 077, as a careful desktop sets it") << 0077;
+        QTest::newRow("umask 000") << 0000;
     }
-    void logPathComesFromTheArguments() {
-        QFETCH(QStringList, arguments);
-        QFETCH(QString, path);
-        QCOMPARE(logPathFromArguments(arguments), path);
+    // The teachers read a results folder through its group; the other pupils may not read at all.
+    void aLogOfAResultsFolderIsReadableByItsGroupAlone() {
+        QFETCH(int, umask);
+        const QString path = inFolder(u"group-%1.txt"_s.arg(umask));
+        const mode_t saved = ::umask(mode_t(umask));
+        ResultsLog log(path, true);
+        const bool appended = log.append(recordNumbered(1));
+        ::umask(saved);
+        QVERIFY(appended);
+        struct stat made {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &made), 0);
+        QCOMPARE(made.st_mode & 07777, mode_t(0640));
+        QCOMPARE(contentsOf(path), recordNumbered(1));
+    }
+
+    void aLogThatIsThereKeepsTheModesItHas() {
+        const QString path = inFolder(u"kept-modes.txt"_s);
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.close();
+        QVERIFY(old.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+        ResultsLog log(path, true);
+        QVERIFY(log.append(recordNumbered(1)));
+        QCOMPARE(QFile::permissions(path) & 0x0FFF, QFile::ReadUser | QFile::WriteUser);
+    }
+
+    void anAppendCutOffEarlierIsMadeWholeOnce_data() {
+        QTest::addColumn<QByteArray>("earlierLeft");  // what the earlier attempt left after the offset
+        QTest::addColumn<QByteArray>("after");        // what the log holds after the offset in the end
+        const QByteArray record = recordNumbered(2);
+        QTest::newRow("nothing") << QByteArray() << record;
+        QTest::newRow("the whole record") << record << record;
+        QTest::newRow("half the record") << record.first(record.size() / 2) << record;
+        QTest::newRow("one byte of it") << record.first(1) << record;
+        QTest::newRow("the whole record, another after it")
+            << record + recordNumbered(3) << record + recordNumbered(3);
+        QTest::newRow("another trainer's record, not this one")
+            << recordNumbered(3) << recordNumbered(3) + record;
+    }
+    // An attempt that was cut off (the program killed, the share gone in the middle) is taken up again
+    // from the offset it noted: the record lands in the log exactly once, whole.
+    void anAppendCutOffEarlierIsMadeWholeOnce() {
+        QFETCH(QByteArray, earlierLeft);
+        QFETCH(QByteArray, after);
+        const QString path = inFolder(u"once-%1.txt"_s.arg(QTest::currentDataTag()));
+        const QByteArray before = recordNumbered(1);
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(before + earlierLeft);
+        old.close();
+
+        ResultsLog log(path);
+        QList<qint64> marked;
+        QVERIFY(log.appendOnce(recordNumbered(2), before.size(), [&](qint64 offset) {
+            marked << offset;
+            return true;
+        }));
+
+        QCOMPARE(contentsOf(path), before + after);
+        // Each attempt that writes says first where it writes.
+        const bool wrote =
+            !earlierLeft.startsWith(recordNumbered(2)) && !earlierLeft.contains(recordNumbered(2));
+        QCOMPARE(marked.size(), wrote ? 1 : 0);
+    }
+
+    void anAppendWhoseOffsetCannotBeNotedWritesNothing() {
+        const QString path = inFolder(u"unmarked.txt"_s);
+        ResultsLog log(path);
+        QVERIFY(!log.appendOnce(recordNumbered(1), -1, [](qint64) { return false; }));
+        QVERIFY(!log.reason().isEmpty());
+        QCOMPARE(contentsOf(path), QByteArray());
     }
 
     void defaultLogLivesInTheUsersDataFolder() {

@@ -1,3 +1,7 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -6,6 +10,7 @@
 
 #include "platform/cp1251.h"
 #include "platform/sound_names.h"
+#include "results/log_spool.h"
 #include "results/record_format.h"
 #include "results/results_screen.h"
 #include "trainee/title_screen.h"
@@ -48,7 +53,9 @@ class TestResultsScreen : public QObject {
 
     QString dateTime() const { return dateTimeItem(trainer_->fake.clock.moment); }
 
-    QByteArray logContents() const {
+    // What the log holds once it has answered the last record.
+    QByteArray logContents() {
+        trainer_->waitForLog();
         QFile log(trainer_->logPath);
         return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
     }
@@ -71,6 +78,14 @@ class TestResultsScreen : public QObject {
         QVERIFY(results->Хотите->isVisible());
         QVERIFY(results->Да->isVisible());
         QVERIFY(results->Нет->isVisible());
+    }
+
+    // Lets the thread caught in the pipe's opening go, so that it ends with the test.
+    void releaseHungLog() {
+        const int reader = ::open(QFile::encodeName(trainer_->logPath).constData(), O_RDONLY | O_NONBLOCK);
+        QVERIFY(reader >= 0);
+        QTRY_COMPARE(trainer_->log.progress(), BackgroundLog::Progress::written);
+        ::close(reader);
     }
 
   private slots:
@@ -198,12 +213,79 @@ class TestResultsScreen : public QObject {
 
         QTest::mouseClick(results->Выход, Qt::LeftButton);
 
-        QVERIFY(results->Сообщение->isVisible());
+        // Neither the log's folder nor the spool beside it can be written: the record is lost, and
+        // the pupil is told.
+        QTRY_VERIFY(results->Сообщение->isVisible());
         const QString message = results->Сообщение->caption();
         QVERIFY2(message.startsWith(QStringLiteral("Не удалось записать результаты в файл")),
                  qPrintable(message));
         QVERIFY2(message.contains(QDir::toNativeSeparators(trainer_->logPath)), qPrintable(message));
         verifyOnlyYesAndNoLeft(results);
+    }
+
+    void aLogThatRefusesTheRecordLeavesItInTheSpool() {
+        QVERIFY(QDir().mkpath(trainer_->logPath));  // a folder where the file should be
+        typeSurname(QStringLiteral("Иванов"));
+        Рез* results = showResults();
+
+        QTest::mouseClick(results->Выход, Qt::LeftButton);
+
+        QTRY_VERIFY(results->Сообщение->isVisible());
+        QCOMPARE(results->Сообщение->caption(),
+                 QStringLiteral("Файл %1 сейчас недоступен (на месте файла стоит папка с тем же именем): "
+                                "результаты сохранены на этом компьютере и будут дописаны в него при "
+                                "следующем запуске программы.")
+                     .arg(QDir::toNativeSeparators(trainer_->logPath)));
+        const std::vector<LogSpool::Entry> spooled =
+            LogSpool(trainer_->folder.filePath(QStringLiteral("spool"))).entries();
+        QCOMPARE(spooled.size(), std::size_t(1));
+        QCOMPARE(spooled[0].record, cp1251::encode(dateTime() + QStringLiteral("Иванов\r\n")));
+        QCOMPARE(spooled[0].logPath, trainer_->logPath);
+        verifyOnlyYesAndNoLeft(results);
+    }
+
+    // A log on a share that hangs (here a pipe nobody reads, whose opening blocks the same way): the
+    // question comes at once, the screens go on answering, and past the time limit the pupil is told
+    // that the record waits on this computer.
+    void aHungLogHoldsNothingUpAndIsToldAfterItsTimeLimit() {
+        QCOMPARE(::mkfifo(QFile::encodeName(trainer_->logPath).constData(), 0600), 0);
+        typeSurname(QStringLiteral("Иванов"));
+        Рез* results = showResults();
+
+        QTest::mouseClick(results->Выход, Qt::LeftButton);
+
+        verifyOnlyYesAndNoLeft(results);
+        QVERIFY(results->Сообщение->isHidden());
+        QCOMPARE(trainer_->log.progress(), BackgroundLog::Progress::writing);
+        QTRY_VERIFY_WITH_TIMEOUT(results->Сообщение->isVisible(), BackgroundLog::kTimeLimitMs + 2000);
+        const QString message = results->Сообщение->caption();
+        QVERIFY2(message.contains(QStringLiteral("(он не ответил за 5 секунд): результаты сохранены на этом "
+                                                 "компьютере")),
+                 qPrintable(message));
+        QCOMPARE(LogSpool(trainer_->folder.filePath(QStringLiteral("spool"))).entries().size(),
+                 std::size_t(1));
+
+        QTest::mouseClick(results->Нет, Qt::LeftButton);
+        QVERIFY(trainer_->screens.isEnding());
+        releaseHungLog();
+    }
+
+    // "Нет" while the record is on its way: the program ends once the log has answered, within the
+    // time limit, and says meanwhile what it waits for.
+    void noWaitsForTheLogWithinItsTimeLimit() {
+        QCOMPARE(::mkfifo(QFile::encodeName(trainer_->logPath).constData(), 0600), 0);
+        Рез* results = showResults();
+        QTest::mouseClick(results->Выход, Qt::LeftButton);
+
+        QTest::mouseClick(results->Нет, Qt::LeftButton);
+
+        QVERIFY(!trainer_->screens.isEnding());
+        QVERIFY(results->Да->isHidden());
+        QVERIFY(results->Нет->isHidden());
+        QCOMPARE(results->Сообщение->caption(), QStringLiteral("Результаты записываются…"));
+        QTRY_VERIFY_WITH_TIMEOUT(trainer_->screens.isEnding(), BackgroundLog::kTimeLimitMs + 2000);
+        QVERIFY(results->Сообщение->caption().contains(QStringLiteral("сейчас недоступен")));
+        releaseHungLog();
     }
 
     void noEndsTheProgram() {
@@ -214,7 +296,7 @@ class TestResultsScreen : public QObject {
         QTest::mouseClick(results->Нет, Qt::LeftButton);
 
         QCOMPARE(played(), QStringList{sound::kClick});
-        QVERIFY(trainer_->screens.isEnding());
+        QTRY_VERIFY(trainer_->screens.isEnding());
         QVERIFY(trainer_->fake.printer.lines.isEmpty());
     }
 
@@ -240,7 +322,7 @@ class TestResultsScreen : public QObject {
                  QStringLiteral("Вставьте в принтер лист А5 и подтвердите печать"));
         QVERIFY(results->Да->isHidden());
         QVERIFY(results->Нет->isHidden());
-        QVERIFY(trainer_->screens.isEnding());
+        QTRY_VERIFY(trainer_->screens.isEnding());
     }
 
     void aPrintoutThatMissedThePrinterIsToldBeforeTheEnd_data() {

@@ -475,6 +475,8 @@ void Monkey::check(int keysPressed) {
             const_cast<Рез*>(results)->setProperty("vexar.monkey.exit", true);
             exits_.push_back({now});
             recordsWritten_ += logStart_ == LogStart::Unwritable ? 0 : 1;
+            // The record is written off the interface thread; the program waits for it before it ends.
+            trainer_->waitForLog();
             checkLog();
         }
     }

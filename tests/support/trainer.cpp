@@ -8,8 +8,10 @@ namespace vexar::test {
 Trainer::Trainer() : Trainer([](FakePlatform& fake) { return fake.platform; }) {}
 
 Trainer::Trainer(const std::function<Platform(FakePlatform&)>& platformOf)
-    : logPath(folder.filePath(QStringLiteral("vexa.txt"))), platform(platformOf(fake)) {
-    defineScreens(screens, context, logPath);
+    : logPath(folder.filePath(QStringLiteral("vexa.txt"))),
+      log({logPath, false}, folder.filePath(QStringLiteral("spool"))),
+      platform(platformOf(fake)) {
+    defineScreens(screens, context, log);
     screens.showOnWholeDisplay();
     screens.show(ScreenId::Титул);
     screens.activateWindow();
@@ -22,6 +24,10 @@ void Trainer::settle() {
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
+}
+
+bool Trainer::waitForLog() {
+    return QTest::qWaitFor([this] { return log.settled(); }, BackgroundLog::kTimeLimitMs + 1000);
 }
 
 }  // namespace vexar::test

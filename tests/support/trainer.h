@@ -9,6 +9,7 @@
 #include "engine/screens.h"
 #include "fake_platform.h"
 #include "keys.h"
+#include "results/background_log.h"
 
 namespace vexar::test {
 
@@ -25,9 +26,14 @@ struct Trainer {
     Form* active() const { return screens.active(); }
     // Lets queued events (mouse-down handlers, deferred deletes) run.
     static void settle();
+    // Lets the events run until the log has settled the last record (written, or past its time limit
+    // kept for later), as the program does before it ends.
+    bool waitForLog();
 
     QTemporaryDir folder;
     QString logPath;
+    // Written as the program writes it, on a thread of its own through a spool in the same folder.
+    BackgroundLog log;
     FakePlatform fake;
     Platform platform;
     TraineeRecord record;

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+#include <memory>
+
+#include "results/results_place.h"
+
+namespace vexar {
+
+// The results log as the screens use it. A record is written on a thread of its own, first into the
+// spool on this computer and from there into the log, so a log on a share that is slow, gone or hung
+// never holds up a screen and loses nothing: what the log could not take in time stays in the spool and
+// reaches it at a later start. The interface thread never touches the log's file.
+class BackgroundLog : public QObject {
+    Q_OBJECT
+
+  public:
+    // How long the pupil waits at most for the log before the record counts as kept for later.
+    static constexpr int kTimeLimitMs = 5000;
+
+    enum class Progress {
+        none,     // nothing appended yet
+        writing,  // under way, within the time limit
+        written,  // in the log, on its disk
+        spooled,  // kept on this computer for a later start
+        lost,     // neither: the log and the spool both refused it
+    };
+
+    BackgroundLog(LogPlace place, QString spoolFolder, int timeLimitMs = kTimeLimitMs,
+                  QObject* parent = nullptr);
+    ~BackgroundLog() override;
+
+    const LogPlace& place() const { return place_; }
+
+    // Starts writing the record and returns at once.
+    void append(const QByteArray& record);
+    // Starts delivering the records earlier runs left in the spool and returns at once.
+    void deliverSpooled();
+
+    // Of the record appended. Past the time limit a record still under way counts as kept for later;
+    // should the log take it after all, it becomes written.
+    Progress progress() const;
+    bool settled() const { return progress() != Progress::writing; }
+    // What the pupil is told: empty while writing and once the record is written.
+    QString message() const;
+
+    // What the writing thread and the screens share.
+    struct Attempt;
+
+  signals:
+    void progressed();
+
+  private:
+    void watch();
+
+    LogPlace place_;
+    QString spoolFolder_;
+    int timeLimitMs_;
+    std::shared_ptr<Attempt> attempt_;
+    QElapsedTimer since_;
+    QTimer watch_;
+    Progress told_ = Progress::none;
+};
+
+}  // namespace vexar
