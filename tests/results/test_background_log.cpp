@@ -1,0 +1,133 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "results/background_log.h"
+#include "results/log_spool.h"
+
+using namespace vexar;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray recordNumbered(int number) {
+    return "20.12.2026 05:43:0" + QByteArray::number(number) + "\xC8\xE2\xE0\xED\xEE\xE2\r\n";
+}
+
+QByteArray contentsOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace
+
+// The log as the screens use it: written on a thread of its own, through the spool, within a time limit.
+class TestBackgroundLog : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir folder_;
+    int made_ = 0;
+
+    QString newFolder() {
+        const QString made = folder_.filePath(QString::number(++made_));
+        QDir().mkpath(made);
+        return made;
+    }
+
+  private slots:
+    void initTestCase() { QVERIFY(folder_.isValid()); }
+
+    void aRecordIsWrittenAndLeavesTheSpool() {
+        const QString place = newFolder();
+        BackgroundLog log({place + u"/vexa.txt"_s, false}, place + u"/spool"_s);
+        QSignalSpy progressed(&log, &BackgroundLog::progressed);
+        QCOMPARE(log.progress(), BackgroundLog::Progress::none);
+
+        log.append(recordNumbered(1));
+
+        QCOMPARE(log.progress(), BackgroundLog::Progress::writing);
+        QVERIFY(!log.settled());
+        QTRY_COMPARE(log.progress(), BackgroundLog::Progress::written);
+        QCOMPARE(progressed.size(), 1);
+        QVERIFY(log.message().isEmpty());
+        QCOMPARE(contentsOf(place + u"/vexa.txt"_s), recordNumbered(1));
+        QVERIFY(LogSpool(place + u"/spool"_s).entries().empty());
+    }
+
+    // What an earlier run left in the spool reaches its log once the program is up.
+    void recordsOfEarlierRunsAreDeliveredInTheBackground() {
+        const QString place = newFolder();
+        const LogSpool spool(place + u"/spool"_s);
+        QVERIFY(spool.keep(place + u"/share/pc1-ivanov.txt"_s, true, recordNumbered(1)));
+        QVERIFY(spool.keep(place + u"/share/pc1-ivanov.txt"_s, true, recordNumbered(2)));
+        QVERIFY(QDir().mkpath(place + u"/share"_s));
+        BackgroundLog log({place + u"/vexa.txt"_s, false}, spool.folder());
+
+        log.deliverSpooled();
+
+        QTRY_VERIFY(spool.entries().empty());
+        QCOMPARE(contentsOf(place + u"/share/pc1-ivanov.txt"_s), recordNumbered(1) + recordNumbered(2));
+        QCOMPARE(log.progress(), BackgroundLog::Progress::none);
+    }
+
+    void aRecordNeitherTheLogNorTheSpoolTakesIsToldLost() {
+        const QString place = newFolder();
+        QFile plain(place + u"/plain"_s);
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        BackgroundLog log({place + u"/plain/vexa.txt"_s, false}, place + u"/plain/spool"_s);
+
+        log.append(recordNumbered(1));
+
+        QTRY_COMPARE(log.progress(), BackgroundLog::Progress::lost);
+        QCOMPARE(log.message(), u"Не удалось записать результаты в файл %1: %2 — это файл, а не папка."_s.arg(
+                                    place + u"/plain/vexa.txt"_s, place + u"/plain"_s));
+    }
+
+    void aHungLogIsKeptForLaterAtItsTimeLimit_data() {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("1 s") << 1000 << u"он не ответил за 1 секунду"_s;
+        QTest::newRow("2 s") << 2000 << u"он не ответил за 2 секунды"_s;
+    }
+    // A pipe nobody reads blocks its opening as a hung share does. Should it answer after all, the
+    // record is written and the spool lets it go.
+    void aHungLogIsKeptForLaterAtItsTimeLimit() {
+        QFETCH(int, limit);
+        QFETCH(QString, reason);
+        const QString place = newFolder();
+        const QString pipe = place + u"/vexa.txt"_s;
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        BackgroundLog log({pipe, false}, place + u"/spool"_s, limit);
+        QSignalSpy progressed(&log, &BackgroundLog::progressed);
+
+        log.append(recordNumbered(1));
+
+        QTRY_COMPARE_WITH_TIMEOUT(log.progress(), BackgroundLog::Progress::spooled, limit + 1000);
+        QCOMPARE(progressed.size(), 1);
+        QCOMPARE(
+            log.message(),
+            u"Файл %1 сейчас недоступен (%2): результаты сохранены на этом компьютере и будут дописаны в "
+            u"него при следующем запуске программы."_s.arg(pipe, reason));
+        QCOMPARE(LogSpool(place + u"/spool"_s).entries().size(), std::size_t(1));
+
+        const int reader = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK);
+        QVERIFY(reader >= 0);
+        QTRY_COMPARE(log.progress(), BackgroundLog::Progress::written);
+        QCOMPARE(progressed.size(), 2);
+        QVERIFY(log.message().isEmpty());
+        QByteArray read(256, '\0');
+        QCOMPARE(::read(reader, read.data(), std::size_t(read.size())), recordNumbered(1).size());
+        ::close(reader);
+        QVERIFY(LogSpool(place + u"/spool"_s).entries().empty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBackgroundLog)
+#include "test_background_log.moc"
