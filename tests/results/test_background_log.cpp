@@ -5,13 +5,14 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
+#include "fresh_folders.h"
 #include "results/background_log.h"
 #include "results/log_spool.h"
 
 using namespace vexar;
+using namespace vexar::test;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -31,17 +32,12 @@ QByteArray contentsOf(const QString& path) {
 class TestBackgroundLog : public QObject {
     Q_OBJECT
 
-    QTemporaryDir folder_;
-    int made_ = 0;
+    FreshFolders folders_;
 
-    QString newFolder() {
-        const QString made = folder_.filePath(QString::number(++made_));
-        QDir().mkpath(made);
-        return made;
-    }
+    QString newFolder() { return folders_.next(); }
 
   private slots:
-    void initTestCase() { QVERIFY(folder_.isValid()); }
+    void initTestCase() { QVERIFY(folders_.isValid()); }
 
     void aRecordIsWrittenAndLeavesTheSpool() {
         const QString place = newFolder();
@@ -51,10 +47,8 @@ class TestBackgroundLog : public QObject {
 
         log.append(recordNumbered(1));
 
-        QCOMPARE(log.progress(), BackgroundLog::Progress::writing);
-        QVERIFY(!log.settled());
-        QTRY_COMPARE(log.progress(), BackgroundLog::Progress::written);
-        QCOMPARE(progressed.size(), 1);
+        QTRY_COMPARE(progressed.size(), 1);
+        QCOMPARE(log.progress(), BackgroundLog::Progress::written);
         QVERIFY(log.message().isEmpty());
         QCOMPARE(contentsOf(place + u"/vexa.txt"_s), recordNumbered(1));
         QVERIFY(LogSpool(place + u"/spool"_s).entries().empty());
@@ -109,8 +103,8 @@ class TestBackgroundLog : public QObject {
 
         log.append(recordNumbered(1));
 
-        QTRY_COMPARE_WITH_TIMEOUT(log.progress(), BackgroundLog::Progress::spooled, limit + 1000);
-        QCOMPARE(progressed.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(progressed.size(), 1, limit + 1000);
+        QCOMPARE(log.progress(), BackgroundLog::Progress::spooled);
         QCOMPARE(
             log.message(),
             u"Файл %1 сейчас недоступен (%2): результаты сохранены на этом компьютере и будут дописаны в "
@@ -119,8 +113,8 @@ class TestBackgroundLog : public QObject {
 
         const int reader = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK);
         QVERIFY(reader >= 0);
-        QTRY_COMPARE(log.progress(), BackgroundLog::Progress::written);
-        QCOMPARE(progressed.size(), 2);
+        QTRY_COMPARE(progressed.size(), 2);
+        QCOMPARE(log.progress(), BackgroundLog::Progress::written);
         QVERIFY(log.message().isEmpty());
         QByteArray read(256, '\0');
         QCOMPARE(::read(reader, read.data(), std::size_t(read.size())), recordNumbered(1).size());

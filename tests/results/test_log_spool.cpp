@@ -5,12 +5,13 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QTest>
 
+#include "fresh_folders.h"
 #include "results/log_spool.h"
 
 using namespace vexar;
+using namespace vexar::test;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -26,13 +27,12 @@ QByteArray recordNumbered(int number) {
 class TestLogSpool : public QObject {
     Q_OBJECT
 
-    QTemporaryDir folder_;
-    int made_ = 0;
+    FreshFolders folders_;
 
-    QString newSpoolFolder() { return folder_.filePath(u"spool-%1/vexar/spool"_s.arg(++made_)); }
+    QString newSpoolFolder() { return folders_.next() + u"/vexar/spool"_s; }
 
   private slots:
-    void initTestCase() { QVERIFY(folder_.isValid()); }
+    void initTestCase() { QVERIFY(folders_.isValid()); }
 
     void entriesComeBackOldestFirstWithWhatTheyHold() {
         const LogSpool spool(newSpoolFolder());

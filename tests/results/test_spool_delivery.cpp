@@ -2,13 +2,14 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 #include <thread>
 
+#include "fresh_folders.h"
 #include "results/spool_delivery.h"
 
 using namespace vexar;
+using namespace vexar::test;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -35,18 +36,17 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 class TestSpoolDelivery : public QObject {
     Q_OBJECT
 
-    QTemporaryDir folder_;
-    int made_ = 0;
+    FreshFolders folders_;
 
     // A fresh spool and a fresh folder for its logs.
     QString newCase() {
-        const QString place = folder_.filePath(QString::number(++made_));
+        const QString place = folders_.next();
         QDir().mkpath(place + u"/logs"_s);
         return place;
     }
 
   private slots:
-    void initTestCase() { QVERIFY(folder_.isValid()); }
+    void initTestCase() { QVERIFY(folders_.isValid()); }
 
     void recordsReachTheirLogsInOrderAndLeaveTheSpool() {
         const QString place = newCase();
