@@ -179,9 +179,6 @@ bool LogSpool::remove(const Entry& entry) const {
 }
 
 int LogSpool::lock() const {
-    if (!QDir().mkpath(folder_)) {
-        return -1;
-    }
     const QByteArray path = QFile::encodeName(QDir(folder_).filePath(kLockName));
     const int handle = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (handle < 0) {

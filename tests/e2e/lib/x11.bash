@@ -89,25 +89,31 @@ e2e_stop_sound_server() {
 }
 
 # Starts the trainer with its log in the test's folder and everything else it might write in a home
-# of its own; further arguments are variables of its environment (NAME=VALUE).
+# of its own; further arguments are variables of its environment (NAME=VALUE). A script that starts
+# trainers as different computers may give each its own home in E2E_HOME (its settings in
+# $E2E_HOME/config, its state in $E2E_HOME/state), and set E2E_LOG empty to start it without --log,
+# so that its settings say where the record goes; E2E_LOG may also name another log for --log.
+E2E_HOME=""
 e2e_launch_trainer() {
     local binary=$1
     shift
-    local home="$E2E_TMP/home"
+    local home=${E2E_HOME:-$E2E_TMP/home} log=(--log "${E2E_LOG-$E2E_TMP/vexa.txt}")
+    [[ -n "${E2E_LOG-$E2E_TMP/vexa.txt}" ]] || log=()
     mkdir -p "$home" "$home/run"
     chmod 700 "$home/run"
     printf 'autospawn = no\n' >"$home/pulse-client.conf"
     env -u QT_QPA_PLATFORM -u LANGUAGE "$@" \
         HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
-        XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$home/run" PULSE_CLIENTCONFIG="$home/pulse-client.conf" \
-        LANG=C.UTF-8 LC_ALL=C.UTF-8 \
-        "$binary" --log "$E2E_TMP/vexa.txt" >>"$E2E_TMP/trainer.out" 2>&1 &
+        XDG_CACHE_HOME="$home/cache" XDG_STATE_HOME="$home/state" XDG_RUNTIME_DIR="$home/run" \
+        PULSE_CLIENTCONFIG="$home/pulse-client.conf" LANG=C.UTF-8 LC_ALL=C.UTF-8 \
+        "$binary" "${log[@]}" >>"$E2E_TMP/trainer.out" 2>&1 &
     E2E_TRAINER_PID=$!
 }
 
-# Starts the trainer, then waits for its window to be up and the title screen to have the keyboard.
+# Starts the trainer (further arguments as for e2e_launch_trainer), then waits for its window to be up
+# and the title screen to have the keyboard.
 e2e_start_trainer() {
-    e2e_launch_trainer "$1"
+    e2e_launch_trainer "$@"
     timeout 20 xdotool search --sync --onlyvisible --name 'Вексар' >/dev/null ||
         e2e_fail "the trainer's window did not appear"
     # The keyboard grab and the focus are taken just after the first frame.
