@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "app/command_line.h"
@@ -46,7 +48,8 @@ int main(int argc, char* argv[]) {
     QApplication::setStyle(QStringLiteral("Windows"));
     QApplication::setApplicationName(QStringLiteral("vexar"));
 
-    BackgroundLog log(logPlace(QApplication::arguments()), LogSpool::defaultFolder());
+    BackgroundLog log(logPlace(QApplication::arguments()), LogSpool::defaultFolder(),
+                      {QApplication::applicationFilePath(), QStringLiteral("--deliver")});
     // Recordings are found in the program's own assets, not in the folder it was started from.
     MediaErrorBox* mediaErrors = nullptr;
     SoundService audio(assetPath(QStringLiteral("sounds")), assetPath(QStringLiteral("recordings")),
@@ -84,5 +87,13 @@ int main(int argc, char* argv[]) {
         audio.start();
         log.deliverSpooled();
     });
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // A thread still waiting for a delivery (caught in a hung share, in its own process) is not waited
+    // for: the program ends around it, without the teardown it would race with should it wake. What
+    // the delivery has not finished waits in the spool.
+    if (log.threadsAtWork()) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }

@@ -4,7 +4,9 @@
 #include <QFile>
 #include <cstdio>
 
+#include "results/log_spool.h"
 #include "results/results_log.h"
+#include "results/spool_delivery.h"
 
 namespace vexar {
 namespace {
@@ -17,6 +19,7 @@ const QString kHelp =
     uR"(Использование:
   vexar [--log ФАЙЛ]
   vexar --summary [ЖУРНАЛ…] [--csv ФАЙЛ | --pdf ФАЙЛ]
+  vexar --deliver [ОЧЕРЕДЬ]
   vexar --help | --version
 
 Без параметров открывает клавиатурный тренажёр на весь экран.
@@ -32,11 +35,16 @@ const QString kHelp =
                     к записям, называются с файлом и номером строки и пропускаются.
   --csv ФАЙЛ        сводку — в таблицу CSV (UTF-8, поля через «;»); «-» — на экран
   --pdf ФАЙЛ        сводку — в PDF на листах A4, с диаграммой скорости по уровням
+  --deliver [ОЧЕРЕДЬ]
+                    дописать в журналы результаты, которые ждут на этом компьютере,
+                    потому что журнал был недоступен (ОЧЕРЕДЬ по умолчанию —
+                    ~/.local/state/vexar/spool); тренажёр делает это сам при запуске.
+                    Журнал, который и теперь не записан, — строка «журнал<TAB>причина»
   -h, --help        эта справка
   --version         версия программы
 
-Код выхода: 0 — готово; 1 — журнал не прочитан или сводка не записана;
-2 — ошибка в параметрах.
+Код выхода: 0 — готово; 1 — журнал не прочитан, сводка не записана или
+результаты из очереди дописаны не все; 2 — ошибка в параметрах.
 )"_s;
 
 // The value of an option given as "--name VALUE" or "--name=VALUE", moving past it; null when missing.
@@ -53,7 +61,10 @@ std::optional<QString> optionValue(const QStringList& arguments, qsizetype& i, c
 }
 
 CommandLine mistake(const QString& what) {
-    return {CommandLine::Action::mistake, {}, what};
+    CommandLine command;
+    command.action = CommandLine::Action::mistake;
+    command.mistake = what;
+    return command;
 }
 
 void writeTo(FILE* stream, const QString& text) {
@@ -67,6 +78,7 @@ void writeTo(FILE* stream, const QString& text) {
 CommandLine readCommandLine(const QStringList& arguments) {
     CommandLine command;
     bool summary = false;
+    bool deliver = false;
     bool optionsEnded = false;
     QString log;
     QStringList positional;
@@ -86,6 +98,8 @@ CommandLine readCommandLine(const QStringList& arguments) {
                 command.action == CommandLine::Action::help ? command.action : CommandLine::Action::version;
         } else if (argument == u"--summary") {
             summary = true;
+        } else if (argument == u"--deliver") {
+            deliver = true;
         } else if (is(u"--log"_s) || is(u"--csv"_s) || is(u"--pdf"_s)) {
             const QString name = argument.section(u'=', 0, 0);
             const std::optional<QString> value = optionValue(arguments, i, name);
@@ -110,11 +124,21 @@ CommandLine readCommandLine(const QStringList& arguments) {
     if (!summary && toFile) {
         return mistake(u"--csv и --pdf указываются только вместе с --summary"_s);
     }
-    if (!summary && !positional.isEmpty()) {
+    if (deliver && (summary || toFile || !log.isEmpty())) {
+        return mistake(u"--deliver указывается без других параметров, кроме папки очереди"_s);
+    }
+    if (deliver && positional.size() > 1) {
+        return mistake(u"лишний аргумент «%1»"_s.arg(positional[1]));
+    }
+    if (!summary && !deliver && !positional.isEmpty()) {
         return mistake(u"лишний аргумент «%1»"_s.arg(positional.first()));
     }
     if (command.action != CommandLine::Action::train) {
         return command;
+    }
+    if (deliver) {
+        command.action = CommandLine::Action::deliver;
+        command.spoolFolder = positional.isEmpty() ? LogSpool::defaultFolder() : positional.first();
     }
     if (summary) {
         command.action = CommandLine::Action::summary;
@@ -152,6 +176,10 @@ int answerOnTerminal(const CommandLine& command) {
                 return 1;
             }
             return runSummary(command.summary, out, err);
+        }
+        case CommandLine::Action::deliver: {
+            QFile out;
+            return out.open(stdout, QIODevice::WriteOnly) ? runDelivery(command.spoolFolder, out) : 1;
         }
         case CommandLine::Action::mistake:
         case CommandLine::Action::train:

@@ -9,15 +9,16 @@ namespace vexar {
 
 // What the program was asked for on its command line.
 struct CommandLine {
-    enum class Action { train, help, version, summary, mistake };
+    enum class Action { train, help, version, summary, deliver, mistake };
     Action action = Action::train;
     SummaryRequest summary;  // for Action::summary
+    QString spoolFolder;     // for Action::deliver
     QString mistake;         // for Action::mistake: what was wrong, in a sentence
 };
 
 // Reads the arguments (the first one is the program). The trainer takes "--log FILE" (or
-// "--log=FILE"); "--summary [LOG…] [--csv FILE | --pdf FILE]", "--help" and "--version" answer on the
-// terminal. Anything else, a "--log" without its file included, is a mistake: a full-screen window is
+// "--log=FILE"); "--summary [LOG…] [--csv FILE | --pdf FILE]", "--deliver [SPOOL]", "--help" and
+// "--version" answer on the terminal. Anything else, a "--log" without its file included, is a mistake: a full-screen window is
 // never opened on a command line that was not understood. "--" ends the options.
 CommandLine readCommandLine(const QStringList& arguments);
 // The same from main()'s arguments, in the system's encoding; names the application "vexar" first, as
@@ -25,7 +26,8 @@ CommandLine readCommandLine(const QStringList& arguments);
 CommandLine readCommandLine(int argc, char* argv[]);
 
 // Answers every action but the trainer's on the terminal, without a window; gives the exit code: 0, 1
-// when the summary could not be made, 2 for a mistake on the command line.
+// when the summary could not be made or a spooled record not delivered, 2 for a mistake on the
+// command line.
 int answerOnTerminal(const CommandLine& command);
 
 }  // namespace vexar

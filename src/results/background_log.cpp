@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "results/delivery_process.h"
 #include "results/log_spool.h"
 #include "results/results_log.h"
 #include "results/spool_delivery.h"
@@ -39,7 +40,16 @@ QString timeLimitReason(int milliseconds) {
 }
 
 void write(const std::shared_ptr<BackgroundLog::Attempt>& attempt, const LogPlace& place,
-           const LogSpool& spool, const QByteArray& record);
+           const LogSpool& spool, const QStringList& deliverer, const QByteArray& record);
+
+// Through the delivery process; here, where it cannot be started (the program's file replaced by an
+// upgrade meanwhile): a record is better written here than not at all.
+QHash<QString, QString> deliver(const LogSpool& spool, const QStringList& deliverer) {
+    if (const DeliveryRun run = runDeliveryProcess(deliverer, spool.folder()); run.ran) {
+        return run.failures;
+    }
+    return deliverSpool(spool).failures;
+}
 
 // A log that is a pipe whose reader has gone fails its write instead of ending the program.
 void refuseBrokenPipes() {
@@ -51,10 +61,12 @@ void refuseBrokenPipes() {
 
 }  // namespace
 
-BackgroundLog::BackgroundLog(LogPlace place, QString spoolFolder, int timeLimitMs, QObject* parent)
+BackgroundLog::BackgroundLog(LogPlace place, QString spoolFolder, QStringList deliverer, int timeLimitMs,
+                             QObject* parent)
     : QObject(parent),
       place_(std::move(place)),
       spoolFolder_(std::move(spoolFolder)),
+      deliverer_(std::move(deliverer)),
       timeLimitMs_(timeLimitMs) {
     watch_.setInterval(kWatchIntervalMs);
     connect(&watch_, &QTimer::timeout, this, &BackgroundLog::watch);
@@ -66,16 +78,21 @@ void BackgroundLog::append(const QByteArray& record) {
     attempt_ = std::make_shared<Attempt>();
     since_.start();
     told_ = Progress::writing;
-    std::thread([attempt = attempt_, place = place_, spool = LogSpool(spoolFolder_), record] {
-        write(attempt, place, spool, record);
+    ++*threadsAtWork_;
+    std::thread([attempt = attempt_, place = place_, spool = LogSpool(spoolFolder_), deliverer = deliverer_,
+                 record, atWork = threadsAtWork_] {
+        write(attempt, place, spool, deliverer, record);
+        --*atWork;
     }).detach();
     watch_.start();
 }
 
 void BackgroundLog::deliverSpooled() {
-    std::thread([spool = LogSpool(spoolFolder_)] {
+    ++*threadsAtWork_;
+    std::thread([spool = LogSpool(spoolFolder_), deliverer = deliverer_, atWork = threadsAtWork_] {
         refuseBrokenPipes();
-        deliverSpool(spool);
+        deliver(spool, deliverer);
+        --*atWork;
     }).detach();
 }
 
@@ -133,7 +150,7 @@ void BackgroundLog::watch() {
 namespace {
 
 void write(const std::shared_ptr<BackgroundLog::Attempt>& attempt, const LogPlace& place,
-           const LogSpool& spool, const QByteArray& record) {
+           const LogSpool& spool, const QStringList& deliverer, const QByteArray& record) {
     refuseBrokenPipes();
     const std::optional<LogSpool::Entry> entry = spool.keep(place.path, place.inResultsFolder, record);
     {
@@ -143,11 +160,10 @@ void write(const std::shared_ptr<BackgroundLog::Attempt>& attempt, const LogPlac
     bool written = false;
     QString reason;
     if (entry) {
-        const SpoolDelivery delivery = deliverSpool(spool);
-        // Gone from the spool without this delivery: another trainer of this user delivered it.
-        written = delivery.delivered.contains(entry->file) ||
-                  (!delivery.failures.contains(place.path) && !QFileInfo::exists(entry->file));
-        reason = delivery.failures.value(place.path);
+        const QHash<QString, QString> failures = deliver(spool, deliverer);
+        // Gone from the spool once the log has it, whoever delivered it.
+        written = !QFileInfo::exists(entry->file);
+        reason = failures.value(place.path);
     } else {
         // No spool on this computer: the log directly, as the only place left.
         ResultsLog log(place.path, place.inResultsFolder);

@@ -3,7 +3,9 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QObject>
+#include <QStringList>
 #include <QTimer>
+#include <atomic>
 #include <memory>
 
 #include "results/results_place.h"
@@ -11,9 +13,10 @@
 namespace vexar {
 
 // The results log as the screens use it. A record is written on a thread of its own, first into the
-// spool on this computer and from there into the log, so a log on a share that is slow, gone or hung
-// never holds up a screen and loses nothing: what the log could not take in time stays in the spool and
-// reaches it at a later start. The interface thread never touches the log's file.
+// spool on this computer and from there, by a delivery process, into the log, so a log on a share that
+// is slow, gone or hung never holds up a screen or the program's end, and loses nothing: what the log
+// could not take in time stays in the spool and reaches it at a later start. No thread of the program
+// touches the log's file.
 class BackgroundLog : public QObject {
     Q_OBJECT
 
@@ -29,7 +32,8 @@ class BackgroundLog : public QObject {
         lost,     // neither: the log and the spool both refused it
     };
 
-    BackgroundLog(LogPlace place, QString spoolFolder, int timeLimitMs = kTimeLimitMs,
+    // `deliverer` is the command that delivers a spool named after it, "vexar --deliver".
+    BackgroundLog(LogPlace place, QString spoolFolder, QStringList deliverer, int timeLimitMs = kTimeLimitMs,
                   QObject* parent = nullptr);
     ~BackgroundLog() override;
 
@@ -46,6 +50,9 @@ class BackgroundLog : public QObject {
     bool settled() const { return progress() != Progress::writing; }
     // What the pupil is told: empty while writing and once the record is written.
     QString message() const;
+    // Whether a thread of this log is still at work: one caught in a hung share is never done, and
+    // can be neither stopped nor waited for.
+    bool threadsAtWork() const { return *threadsAtWork_ > 0; }
 
     // What the writing thread and the screens share.
     struct Attempt;
@@ -58,8 +65,10 @@ class BackgroundLog : public QObject {
 
     LogPlace place_;
     QString spoolFolder_;
+    QStringList deliverer_;
     int timeLimitMs_;
     std::shared_ptr<Attempt> attempt_;
+    std::shared_ptr<std::atomic<int>> threadsAtWork_ = std::make_shared<std::atomic<int>>(0);
     QElapsedTimer since_;
     QTimer watch_;
     Progress told_ = Progress::none;

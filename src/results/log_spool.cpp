@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <atomic>
@@ -20,6 +21,8 @@ const QString kTemporaryPrefix = QStringLiteral(".tmp-");
 const QString kLockName = QStringLiteral("lock");
 // A temporary file this old was left by a write that was cut short; no trainer still writes it.
 constexpr qint64 kAbandonedSeconds = 3600;
+constexpr qint64 kLockWaitMs = 30000;
+constexpr int kLockPollMs = 20;
 
 QByteArray encoded(const LogSpool::Entry& entry) {
     return kHeading + "log " + entry.logPath.toUtf8().toPercentEncoding("/") + '\n' + "access " +
@@ -184,11 +187,16 @@ int LogSpool::lock() const {
     if (handle < 0) {
         return -1;
     }
-    while (::flock(handle, LOCK_EX) != 0) {
-        if (errno != EINTR) {
+    // A delivery caught in a hung share holds the lock until the share answers: the others wait for it
+    // a while, then leave their records for a later start, so that they do not pile up behind it.
+    QElapsedTimer waited;
+    waited.start();
+    while (::flock(handle, LOCK_EX | LOCK_NB) != 0) {
+        if ((errno != EWOULDBLOCK && errno != EINTR) || waited.hasExpired(kLockWaitMs)) {
             ::close(handle);
             return -1;
         }
+        ::usleep(kLockPollMs * 1000);
     }
     return handle;
 }

@@ -38,7 +38,8 @@ class LogSpool {
     std::vector<Entry> entries() const;
     bool remove(const Entry& entry) const;
     // Holds the spool for one delivery at a time across every trainer of this user on this computer;
-    // -1 when it cannot be had, or there is no spool yet. Blocks while another trainer delivers.
+    // -1 when it cannot be had, or there is no spool yet. Waits while another trainer delivers, half a
+    // minute at most.
     int lock() const;
     static void unlock(int handle);
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 
@@ -20,5 +22,16 @@ struct SpoolDelivery {
 // spool, the later ones too, so that they reach it in their order; the other logs get theirs. Holds
 // the spool's lock throughout, and so waits while another trainer of this user delivers.
 SpoolDelivery deliverSpool(const LogSpool& spool);
+
+// "vexar --deliver": delivers the spool in `folder` and writes a line to `out` for each log that still
+// could not be written: its path, a tab, the reason (a percent sign, tab or line end in either written
+// as %25, %09, %0A or %0D). Gives the exit code: 0 when nothing is left
+// undelivered, 1 otherwise. The trainer runs it as a process of its own, so that a write caught in a
+// hung share never keeps the trainer from ending; it ignores a broken pipe for the same reason, and
+// goes on writing when the trainer that started it has gone.
+int runDelivery(const QString& folder, QIODevice& out);
+
+// The lines runDelivery writes, read back: log → reason.
+QHash<QString, QString> readDeliveryReport(const QByteArray& report);
 
 }  // namespace vexar

@@ -55,6 +55,23 @@ class TestCommandLine : public QObject {
             << Action::mistake << u"--csv и --pdf вместе не указываются: сводка идёт в один файл"_s;
         QTest::newRow("--pdf without its file") << QStringList{u"--summary"_s, u"a.txt"_s, u"--pdf"_s}
                                                 << Action::mistake << u"после --pdf нужно имя файла"_s;
+        QTest::newRow("deliver") << QStringList{u"--deliver"_s} << Action::deliver << QString();
+        QTest::newRow("deliver a spool")
+            << QStringList{u"--deliver"_s, u"/tmp/spool"_s} << Action::deliver << QString();
+        QTest::newRow("deliver two spools")
+            << QStringList{u"--deliver"_s, u"a"_s, u"b"_s} << Action::mistake << u"лишний аргумент «b»"_s;
+        QTest::newRow("deliver and summary")
+            << QStringList{u"--deliver"_s, u"--summary"_s} << Action::mistake
+            << u"--deliver указывается без других параметров, кроме папки очереди"_s;
+        QTest::newRow("deliver to a log")
+            << QStringList{u"--deliver"_s, u"--log"_s, u"a"_s} << Action::mistake
+            << u"--deliver указывается без других параметров, кроме папки очереди"_s;
+    }
+
+    void deliverTakesTheUsersSpoolUnlessOneIsNamed() {
+        qputenv("XDG_STATE_HOME", "/var/tmp/state");
+        QCOMPARE(readCommandLine({u"vexar"_s, u"--deliver"_s}).spoolFolder, u"/var/tmp/state/vexar/spool"_s);
+        QCOMPARE(readCommandLine({u"vexar"_s, u"--deliver"_s, u"/srv/q"_s}).spoolFolder, u"/srv/q"_s);
     }
     void argumentsChooseTheAction() {
         QFETCH(QStringList, arguments);

@@ -17,6 +17,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The program's own delivery, as the trainer runs it.
+const QStringList kDeliverer{QStringLiteral(VEXAR_BINARY), QStringLiteral("--deliver")};
+
 QByteArray recordNumbered(int number) {
     return "20.12.2026 05:43:0" + QByteArray::number(number) + "\xC8\xE2\xE0\xED\xEE\xE2\r\n";
 }
@@ -41,7 +44,7 @@ class TestBackgroundLog : public QObject {
 
     void aRecordIsWrittenAndLeavesTheSpool() {
         const QString place = newFolder();
-        BackgroundLog log({place + u"/vexa.txt"_s, false}, place + u"/spool"_s);
+        BackgroundLog log({place + u"/vexa.txt"_s, false}, place + u"/spool"_s, kDeliverer);
         QSignalSpy progressed(&log, &BackgroundLog::progressed);
         QCOMPARE(log.progress(), BackgroundLog::Progress::none);
 
@@ -61,7 +64,7 @@ class TestBackgroundLog : public QObject {
         QVERIFY(spool.keep(place + u"/share/pc1-ivanov.txt"_s, true, recordNumbered(1)));
         QVERIFY(spool.keep(place + u"/share/pc1-ivanov.txt"_s, true, recordNumbered(2)));
         QVERIFY(QDir().mkpath(place + u"/share"_s));
-        BackgroundLog log({place + u"/vexa.txt"_s, false}, spool.folder());
+        BackgroundLog log({place + u"/vexa.txt"_s, false}, spool.folder(), kDeliverer);
 
         log.deliverSpooled();
 
@@ -75,7 +78,7 @@ class TestBackgroundLog : public QObject {
         QFile plain(place + u"/plain"_s);
         QVERIFY(plain.open(QIODevice::WriteOnly));
         plain.close();
-        BackgroundLog log({place + u"/plain/vexa.txt"_s, false}, place + u"/plain/spool"_s);
+        BackgroundLog log({place + u"/plain/vexa.txt"_s, false}, place + u"/plain/spool"_s, kDeliverer);
 
         log.append(recordNumbered(1));
 
@@ -98,7 +101,7 @@ class TestBackgroundLog : public QObject {
         const QString place = newFolder();
         const QString pipe = place + u"/vexa.txt"_s;
         QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-        BackgroundLog log({pipe, false}, place + u"/spool"_s, limit);
+        BackgroundLog log({pipe, false}, place + u"/spool"_s, kDeliverer, limit);
         QSignalSpy progressed(&log, &BackgroundLog::progressed);
 
         log.append(recordNumbered(1));

@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -124,6 +125,33 @@ class TestSpoolDelivery : public QObject {
 
         QCOMPARE(contentsOf(log), recordNumbered(1) + logGets);
         QVERIFY(spool.entries().empty());
+    }
+
+    // "vexar --deliver" tells which logs still wait, in lines the trainer reads back.
+    void theDeliveryCommandReportsWhatIsLeft() {
+        const QString place = newCase();
+        const LogSpool spool(place + u"/spool"_s);
+        const QString gone = place + u"/share\tA/pc1-ivanov.txt"_s;
+        QVERIFY(spool.keep(gone, true, recordNumbered(1)));
+        QVERIFY(spool.keep(place + u"/logs/vexa.txt"_s, false, recordNumbered(2)));
+        QBuffer report;
+        QVERIFY(report.open(QIODevice::WriteOnly));
+
+        QCOMPARE(runDelivery(spool.folder(), report), 1);
+
+        const QString reason = u"папки %1 нет"_s.arg(place + u"/share\tA"_s);
+        QCOMPARE(report.data(), (QString(gone).replace(u'\t', u"%09"_s) + u'\t' +
+                                 QString(reason).replace(u'\t', u"%09"_s) + u'\n')
+                                    .toUtf8());
+        QCOMPARE(readDeliveryReport(report.data()), (QHash<QString, QString>{{gone, reason}}));
+        QCOMPARE(contentsOf(place + u"/logs/vexa.txt"_s), recordNumbered(2));
+
+        QVERIFY(QDir().mkpath(place + u"/share\tA"_s));
+        QBuffer none;
+        QVERIFY(none.open(QIODevice::WriteOnly));
+        QCOMPARE(runDelivery(spool.folder(), none), 0);
+        QCOMPARE(none.data(), QByteArray());
+        QCOMPARE(contentsOf(gone), recordNumbered(1));
     }
 
     // Two trainers of one pupil on one computer start together: each record reaches the log once.

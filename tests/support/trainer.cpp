@@ -9,7 +9,8 @@ Trainer::Trainer() : Trainer([](FakePlatform& fake) { return fake.platform; }) {
 
 Trainer::Trainer(const std::function<Platform(FakePlatform&)>& platformOf)
     : logPath(folder.filePath(QStringLiteral("vexa.txt"))),
-      log({logPath, false}, folder.filePath(QStringLiteral("spool"))),
+      log({logPath, false}, folder.filePath(QStringLiteral("spool")),
+          {QStringLiteral(VEXAR_BINARY), QStringLiteral("--deliver")}),
       platform(platformOf(fake)) {
     defineScreens(screens, context, log);
     screens.showOnWholeDisplay();
