@@ -35,6 +35,11 @@ packages=(
     imagemagick tesseract-ocr tesseract-ocr-rus tesseract-ocr-eng
     # the level-3 recordings' Russian voice (tools/make_recordings.sh)
     festival festvox-ru
+    # a class's results folder on a real network share (tests/e2e/lib/share.bash): an SSH server of
+    # the test's own on the loopback address, with its own configuration and keys (the system's sshd
+    # and its service are left alone), mounted through FUSE with sshfs; the server's processes found
+    # and stopped by process id; the benchmark's slow link is a small Python forwarder
+    openssh-server openssh-client sshfs fuse3 procps python3
 )
 
 missing=()
