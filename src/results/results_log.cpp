@@ -143,22 +143,41 @@ bool ResultsLog::open() {
     if (file_.open(mode)) {
         return true;
     }
-    return fail(openFailureReason());
+    return fail(openFailureReason(errno));
 }
 
-QString ResultsLog::openFailureReason() const {
-    const QFileInfo file(path_);
-    const QFileInfo folder(file.absolutePath());
-    if (!folder.exists()) {
-        return QStringLiteral("папки %1 нет").arg(native(folder.filePath()));
+// Told from what the system said of the opening: a share that has gone answers a look at its folder
+// with an error too, and that folder would seem to be anything.
+QString ResultsLog::openFailureReason(int code) const {
+    const QString folder = native(QFileInfo(path_).absolutePath());
+    switch (code) {
+        case ENOENT:
+            return QStringLiteral("папки %1 нет").arg(folder);
+        case ENOTDIR:
+            return QStringLiteral("%1 — это файл, а не папка").arg(folder);
+        case EISDIR:
+            return QStringLiteral("на месте файла стоит папка с тем же именем");
+        case ENOSPC:
+            return QStringLiteral("на диске нет места");
+        case EDQUOT:
+            return QStringLiteral("место, отведённое на диске этому пользователю, кончилось");
+        case EROFS:
+            return QStringLiteral("папку можно только читать");
+        case EIO:
+        case ENOTCONN:
+        case ETIMEDOUT:
+        case ESTALE:
+        case EHOSTDOWN:
+        case EHOSTUNREACH:
+        case ENETDOWN:
+        case ENETUNREACH:
+        case ECONNABORTED:
+        case ECONNRESET:
+        case ECONNREFUSED:
+            return QStringLiteral("нет связи с папкой %1").arg(folder);
+        default:
+            return QStringLiteral("нет доступа");
     }
-    if (!folder.isDir()) {
-        return QStringLiteral("%1 — это файл, а не папка").arg(native(folder.filePath()));
-    }
-    if (file.isDir()) {
-        return QStringLiteral("на месте файла стоит папка с тем же именем");
-    }
-    return QStringLiteral("нет доступа");
 }
 
 QString ResultsLog::failure() const {

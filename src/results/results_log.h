@@ -46,7 +46,7 @@ class ResultsLog {
   private:
     bool open();
     bool fail(const QString& reason);
-    QString openFailureReason() const;
+    QString openFailureReason(int code) const;
 
     QString path_;
     bool groupOnly_;

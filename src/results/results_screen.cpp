@@ -33,6 +33,8 @@ constexpr std::array<ResultLabelFrame, kLevelCount> kResultLabelFrames = {{{3600
 
 // After a printout went to a PDF, the pupil has this long to read where it went.
 constexpr int kFarewellMilliseconds = 6000;
+// What became of a record the pupil waited for, when it did not reach the log, stays this long.
+constexpr int kNewsMilliseconds = 3000;
 
 }  // namespace
 
@@ -142,7 +144,12 @@ void Рез::leave() {
         logNote_ = log_.message();
         showNotes();
         if (ending_ && log_.settled()) {
-            screens().endProgram();
+            // The pupil waited for the log: news of the record kept on this computer is read first.
+            if (logNote_.isEmpty()) {
+                screens().endProgram();
+            } else {
+                QTimer::singleShot(kNewsMilliseconds, this, [this] { screens().endProgram(); });
+            }
         }
     });
     log_.append(logRecord(record(), dateTimeItem(platform().clock.now())));

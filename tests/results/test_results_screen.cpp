@@ -270,8 +270,8 @@ class TestResultsScreen : public QObject {
         releaseHungLog();
     }
 
-    // "Нет" while the record is on its way: the program ends once the log has answered, within the
-    // time limit, and says meanwhile what it waits for.
+    // "Нет" while the record is on its way: the program says what it waits for, and ends once the log
+    // has answered or, past the time limit, once the pupil has read that the record is kept here.
     void noWaitsForTheLogWithinItsTimeLimit() {
         QCOMPARE(::mkfifo(QFile::encodeName(trainer_->logPath).constData(), 0600), 0);
         Рез* results = showResults();
@@ -283,8 +283,11 @@ class TestResultsScreen : public QObject {
         QVERIFY(results->Да->isHidden());
         QVERIFY(results->Нет->isHidden());
         QCOMPARE(results->Сообщение->caption(), QStringLiteral("Результаты записываются…"));
-        QTRY_VERIFY_WITH_TIMEOUT(trainer_->screens.isEnding(), BackgroundLog::kTimeLimitMs + 2000);
-        QVERIFY(results->Сообщение->caption().contains(QStringLiteral("сейчас недоступен")));
+        // Past the limit the pupil reads where the record went, and then the program ends.
+        QTRY_VERIFY_WITH_TIMEOUT(results->Сообщение->caption().contains(QStringLiteral("сейчас недоступен")),
+                                 BackgroundLog::kTimeLimitMs + 2000);
+        QVERIFY(!trainer_->screens.isEnding());
+        QTRY_VERIFY_WITH_TIMEOUT(trainer_->screens.isEnding(), 5000);
         releaseHungLog();
     }
 
