@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Leaving with the results folder on a slow share: the real trainer in a private Xvfb of 1280 × 800,
 # its settings naming a share mounted through sshfs over a link that holds every chunk back in each
-# direction (tests/e2e/lib/share.bash's SSH server, reached through a small forwarder), and, in turn,
-# a folder on the local disk. Per run: a pupil signs in, opens the results and clicks "Выход"; the time
-# runs from the click to the first look at the screen that shows the printing question's yellow box,
-# and on to the program's end after "Нет" is clicked at once. Prints the lowest, median and highest of
-# each, share and local folder side by side.
+# direction (tests/e2e/lib/share.bash's SFTP server, no SSH daemon, reached through a small forwarder),
+# and, in turn, a folder on the local disk. Per run: a pupil signs in, opens the results and clicks
+# "Выход"; the time runs from the click to the first look at the screen that shows the printing
+# question's yellow box, and on to the program's end after "Нет" is clicked at once. Prints the
+# lowest, median and highest of each, share and local folder side by side.
 # Usage: bench/bench_leave_share.sh [VEXAR [RUNS [DELAY_MS]]]   (default build/vexar, 5 runs, 50 ms each way)
 here="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source-path=SCRIPTDIR
@@ -21,8 +21,9 @@ now_ms() {
 
 e2e_start_display
 
-# The slow link: standard input and output to the server's port, every chunk passed on DELAY ms after
-# it came, in order, in both directions (a round trip costs twice the delay, as on a far or busy line).
+# The slow link, run by the share's forwarder for each connection sshfs makes: standard input and
+# output (that connection) to the server's port, every chunk passed on DELAY ms after it came, in
+# order, in both directions (a round trip costs twice the delay, as on a far or busy line).
 cat >"$E2E_TMP/slow_link.py" <<'PYTHON'
 import os, queue, socket, sys, threading, time
 

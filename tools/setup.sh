@@ -35,11 +35,15 @@ packages=(
     imagemagick tesseract-ocr tesseract-ocr-rus tesseract-ocr-eng
     # the level-3 recordings' Russian voice (tools/make_recordings.sh)
     festival festvox-ru
-    # a class's results folder on a real network share (tests/e2e/lib/share.bash): an SSH server of
-    # the test's own on the loopback address, with its own configuration and keys (the system's sshd
-    # and its service are left alone), mounted through FUSE with sshfs; the server's processes found
-    # and stopped by process id; the benchmark's slow link is a small Python forwarder
-    openssh-server openssh-client sshfs fuse3 procps python3
+    # a class's results folder on a real network share (tests/e2e/lib/share.bash): an SFTP server of
+    # the test's own on the loopback address, one for each connection through socat, and no SSH daemon
+    # (no service is installed or started: the SFTP server's recommended openssh-server stays out, as
+    # every recommendation does here), mounted through FUSE with sshfs; the server's processes found
+    # and stopped by process id; the benchmark's slow link is a small Python program that a socat
+    # forwarder runs for each connection
+    openssh-sftp-server sshfs fuse3 socat procps python3
+    # the class report's page, shown and printed by a real browser (headless) in its end-to-end test
+    chromium
 )
 
 missing=()

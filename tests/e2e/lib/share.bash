@@ -1,26 +1,36 @@
-# Shared steps for a real network share beside the private X server: an SSH server of the test's own on
-# the loopback address, one folder of the test's temporary folder mounted from it through sshfs (a
-# real FUSE file system, whose every open and write goes over the connection), and ways to make that
-# share fail as a school's file server fails: gone (the server stopped: every access errors at once),
-# or hung (the server stopped dead: every access waits until it goes on). Sourced by the tests after
-# lib/x11.bash's e2e_start_display (and after e2e_start_idle_sound_server where a test has one: the
-# share's clean-up runs first and then hands over to the clean-up it found); not a test itself.
+# Shared steps for a real network share beside the private X server: a file server of the test's own
+# on the loopback address (a listener that runs one SFTP server per connection, no SSH daemon, no keys,
+# nothing of the system's SSH service), one folder of the test's temporary folder mounted from it
+# through sshfs (a real FUSE file system, whose every open and write goes over the connection), and
+# ways to make that share fail as a school's file server fails: gone (the server stopped: every access
+# errors at once), or hung (the server stopped dead: every access waits until it goes on). Sourced by
+# the tests after lib/x11.bash's e2e_start_display (and after e2e_start_idle_sound_server where a test
+# has one: the share's clean-up runs first and then hands over to the clean-up it found); not a test
+# itself.
 
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "${BASH_SOURCE[0]}")/x11.bash"
 
+# The SFTP server alone (Debian's openssh-sftp-server): it speaks the protocol on its standard input
+# and output, as the SSH daemon would run it for a session, with no daemon around it.
+readonly E2E_SFTP_SERVER=/usr/lib/openssh/sftp-server
+
 E2E_SHARE=""         # the shared folder as the server holds it: what a teacher finds on the file server
 E2E_SHARE_MOUNT=""   # the same folder as the trainers' computer sees it, through the mount
-E2E_SHARE_PORT=""
-E2E_SSHD_PID=""
+E2E_SHARE_PORT=""    # the file server's port
+E2E_SHARE_SERVER_PID=""
+E2E_SHARE_LINK_PORT="" # the forwarder's port, when the client reaches the server through one
+# shellcheck disable=SC2034 # set and emptied by the functions it is named to
+E2E_SHARE_LINK_PID=""
 E2E_SSHFS_PID=""
 E2E_SHARE_NEXT_TRAP=""
-# A command the client reaches the server through instead of its own connection, as ssh's
-# ProxyCommand (%h and %p the server's address and port): a benchmark's slow link. Set before mounting.
+# A command (a line for the shell) the client reaches the server through instead of its own
+# connection, %h and %p in it the server's address and port: run afresh for each connection the
+# client makes, its standard input and output that connection, it passes the bytes on to the server
+# and back. A benchmark's slow link. Set before mounting.
 E2E_SHARE_PROXY=""
 
-# Starts the server and mounts its folder. The server and the client read only the files made here,
-# never the system's own SSH configuration, keys or service.
+# Starts the server and mounts its folder.
 e2e_start_share() {
     [[ -n "$E2E_TMP" ]] || e2e_fail "the share needs the test's folder: start the display first"
     # The clean-up in force, from its line "trap -- 'COMMAND' EXIT".
@@ -29,83 +39,86 @@ e2e_start_share() {
     E2E_SHARE_NEXT_TRAP=${trap_words[2]:-e2e_cleanup}
     trap e2e_stop_share_then_clean_up EXIT
 
-    local dir="$E2E_TMP/sshd"
-    mkdir -p "$dir" "$E2E_TMP/server/results" "$E2E_TMP/share"
+    [[ -x "$E2E_SFTP_SERVER" ]] || e2e_fail "$E2E_SFTP_SERVER is not installed (openssh-sftp-server)"
+    command -v socat >/dev/null || e2e_fail "socat is not installed"
+    command -v sshfs >/dev/null || e2e_fail "sshfs is not installed"
+    mkdir -p "$E2E_TMP/share-server" "$E2E_TMP/server/results" "$E2E_TMP/share"
     # The mount table names the mount point by its real path.
     E2E_SHARE="$E2E_TMP/server/results" E2E_SHARE_MOUNT=$(realpath "$E2E_TMP/share")
-    ssh-keygen -q -t ed25519 -N '' -C vexar-test-host -f "$dir/host_key" || e2e_fail "no host key"
-    ssh-keygen -q -t ed25519 -N '' -C vexar-test-user -f "$dir/user_key" || e2e_fail "no user key"
-    cp "$dir/user_key.pub" "$dir/authorized_keys"
-    # The client knows the server by this key alone, whatever port it listens on.
-    printf 'vexar-test-share %s\n' "$(cut -d' ' -f1,2 "$dir/host_key.pub")" >"$dir/known_hosts"
-    # The server's privilege separation needs its empty folder; the system's sshd makes it at boot.
-    [[ -d /run/sshd ]] || mkdir -p /run/sshd || e2e_fail "sshd needs /run/sshd"
     e2e_start_share_server
     e2e_mount_share
 }
 
-# Starts the SSH server in the foreground of a job of ours, on the port it had or else on a free one:
-# a port is tried at random among the unprivileged ones, and another once the server says it is taken.
-e2e_start_share_server() {
-    local dir="$E2E_TMP/sshd" sshd tries waits
-    sshd=$(PATH="$PATH:/usr/sbin:/sbin" command -v sshd) || e2e_fail "sshd is not installed (openssh-server)"
+# Starts a listener on 127.0.0.1 that runs COMMAND, a line for the shell, for each connection with the
+# connection as its standard input and output (socat: a process forked off per connection, the
+# command beneath it; the line reaches the shell in the environment, untouched by socat's reading of
+# its addresses, where ':' and ',' part a command's words). It is a job of ours in a process group of
+# its own (setsid), so that everything it forks is found and ended by the group's id, the listener's
+# own, even a connection's processes that came while it was being stopped. It listens on the port in
+# the variable PORT_VARIABLE if that holds one, else on a free one: a port is tried at random among
+# the unprivileged ones, and another once socat says it is taken. Sets PORT_VARIABLE and
+# PID_VARIABLE; socat's log is NAME.log.
+# Usage: e2e_share_listen NAME PORT_VARIABLE PID_VARIABLE COMMAND
+e2e_share_listen() {
+    local name=$1 command=$4 listen_log="$E2E_TMP/share-server/$1.log" tries waits
+    local -n listen_port=$2 listen_pid=$3
     for ((tries = 0; tries < 20; tries++)); do
-        [[ -n "$E2E_SHARE_PORT" ]] || E2E_SHARE_PORT=$((20000 + RANDOM % 40000))
-        # Files are created with the mode the client asks for (less 022, as a file server's mask).
-        cat >"$dir/sshd_config" <<CONFIG
-Port $E2E_SHARE_PORT
-ListenAddress 127.0.0.1
-HostKey $dir/host_key
-PidFile $dir/sshd.pid
-AuthorizedKeysFile $dir/authorized_keys
-PubkeyAuthentication yes
-PasswordAuthentication no
-KbdInteractiveAuthentication no
-PermitRootLogin prohibit-password
-UsePAM no
-StrictModes no
-PrintMotd no
-X11Forwarding no
-AllowTcpForwarding no
-LogLevel INFO
-Subsystem sftp internal-sftp -u 022
-CONFIG
-        "$sshd" -D -e -f "$dir/sshd_config" >"$dir/sshd.log" 2>&1 &
-        E2E_SSHD_PID=$!
+        [[ -n "$listen_port" ]] || listen_port=$((20000 + RANDOM % 40000))
+        # -d -d: socat says when it listens, and why it could not.
+        # shellcheck disable=SC2016 # the shell of each connection expands it, socat only unescapes the quotes
+        E2E_SHARE_COMMAND=$command setsid socat -d -d "TCP-LISTEN:$listen_port,bind=127.0.0.1,reuseaddr,fork" \
+            'SYSTEM:eval \"$E2E_SHARE_COMMAND\"' >"$listen_log" 2>&1 &
+        listen_pid=$!
         for ((waits = 0; waits < 100; waits++)); do
-            grep -q 'Server listening on' "$dir/sshd.log" && return 0
-            kill -0 "$E2E_SSHD_PID" 2>/dev/null || break
+            if grep -q 'listening on' "$listen_log"; then
+                # setsid forks only for a group's leader, which a job of a script is not.
+                [[ "$(ps -o pgid= -p "$listen_pid" | tr -d ' ')" == "$listen_pid" ]] ||
+                    e2e_fail "the share's $name is not in a process group of its own"
+                return 0
+            fi
+            kill -0 "$listen_pid" 2>/dev/null || break
             sleep 0.05
         done
-        kill "$E2E_SSHD_PID" 2>/dev/null || true
-        wait "$E2E_SSHD_PID" 2>/dev/null || true
-        E2E_SSHD_PID=""
-        grep -q 'Address already in use' "$dir/sshd.log" || e2e_fail "sshd did not start: $(cat "$dir/sshd.log")"
-        E2E_SHARE_PORT=""
+        kill "$listen_pid" 2>/dev/null || true
+        wait "$listen_pid" 2>/dev/null || true
+        listen_pid=""
+        grep -q 'Address already in use' "$listen_log" || e2e_fail "the share's $name did not start: $(cat "$listen_log")"
+        listen_port=""
     done
-    e2e_fail "sshd found no free port"
+    e2e_fail "the share's $name found no free port"
+}
+
+# Starts the file server, on the port it had or else on a free one. The SFTP server logs to the
+# server's log, not to the system's (-e), and creates each file with exactly the mode the client asks
+# for (-u 0: no mask of its own, whatever mask the test runs under): a file's mode on the share is the
+# trainer's doing alone.
+e2e_start_share_server() {
+    e2e_share_listen server E2E_SHARE_PORT E2E_SHARE_SERVER_PID "exec $E2E_SFTP_SERVER -e -u 0"
 }
 
 # Mounts the server's folder with sshfs, kept in the foreground of a job of ours so that the clean-up
-# can end it. reconnect: while the server is away each access fails at once (an error, as a share that
-# is gone gives) and the mount stays, rather than sshfs ending and leaving the bare local folder in
-# its place; once the server is back the next access connects again.
+# can end it. directport: sshfs speaks SFTP over a plain connection to the port, no ssh in between.
+# reconnect: while the server is away each access fails at once (an error, as a share that is gone
+# gives) and the mount stays, rather than sshfs ending and leaving the bare local folder in its place;
+# once the server is back the next access connects again. With E2E_SHARE_PROXY, sshfs connects to a
+# forwarder of ours that runs that command for each connection.
 e2e_mount_share() {
-    local dir="$E2E_TMP/sshd" waits proxy=()
-    command -v sshfs >/dev/null || e2e_fail "sshfs is not installed"
-    [[ -z "$E2E_SHARE_PROXY" ]] || proxy=(-o "ProxyCommand=$E2E_SHARE_PROXY")
-    sshfs -f -F /dev/null -p "$E2E_SHARE_PORT" \
-        -o "IdentityFile=$dir/user_key,IdentitiesOnly=yes,UserKnownHostsFile=$dir/known_hosts" \
-        -o HostKeyAlias=vexar-test-share,StrictHostKeyChecking=yes,BatchMode=yes,LogLevel=ERROR \
-        -o reconnect "${proxy[@]}" \
-        "$(id -un)@127.0.0.1:$E2E_SHARE" "$E2E_SHARE_MOUNT" >>"$dir/sshfs.log" 2>&1 &
+    local waits port=$E2E_SHARE_PORT proxy
+    if [[ -n "$E2E_SHARE_PROXY" ]]; then
+        proxy=${E2E_SHARE_PROXY//"%h"/127.0.0.1}
+        proxy=${proxy//"%p"/$E2E_SHARE_PORT}
+        e2e_share_listen forwarder E2E_SHARE_LINK_PORT E2E_SHARE_LINK_PID "$proxy"
+        port=$E2E_SHARE_LINK_PORT
+    fi
+    sshfs -f -o "directport=$port" -o reconnect \
+        "127.0.0.1:$E2E_SHARE" "$E2E_SHARE_MOUNT" >>"$E2E_TMP/share-server/sshfs.log" 2>&1 &
     E2E_SSHFS_PID=$!
     for ((waits = 0; waits < 100; waits++)); do
         e2e_share_mounted && return 0
         kill -0 "$E2E_SSHFS_PID" 2>/dev/null || break
         sleep 0.05
     done
-    e2e_fail "the share was not mounted: $(cat "$dir/sshfs.log" "$dir/sshd.log")"
+    e2e_fail "the share was not mounted: $(cat "$E2E_TMP/share-server/"*.log)"
 }
 
 # Whether the share is mounted, from the mount table: asking the mount point itself (mountpoint) would
@@ -114,19 +127,16 @@ e2e_share_mounted() {
     [[ -n "$E2E_SHARE_MOUNT" ]] && awk -v point="$E2E_SHARE_MOUNT" '$5 == point { found = 1 } END { exit !found }' /proc/self/mountinfo
 }
 
-# The server's processes serving the mount: the session that sshd forked for the client, and its
-# sftp process beneath.
+# The processes a listener of ours (PID) forked: for each connection, the socat that serves it and the
+# command beneath (for the server, the SFTP server serving the mount).
+e2e_share_beneath() {
+    [[ -n "$1" ]] || return 0
+    pgrep -g "$1" | grep -vx "$1" || true
+}
+
+# The server's processes serving the mount.
 e2e_share_sessions() {
-    [[ -n "$E2E_SSHD_PID" ]] || return 0
-    local parents=("$E2E_SSHD_PID") children=() pid
-    while ((${#parents[@]} > 0)); do
-        children=()
-        for pid in "${parents[@]}"; do
-            mapfile -t -O "${#children[@]}" children < <(pgrep -P "$pid" || true)
-        done
-        ((${#children[@]} == 0)) || printf '%s\n' "${children[@]}"
-        parents=("${children[@]}")
-    done
+    e2e_share_beneath "$E2E_SHARE_SERVER_PID"
 }
 
 # The file server hangs: its session processes stop dead, the connection stays up, and every access to
@@ -145,29 +155,41 @@ e2e_thaw_share() {
     ((${#sessions[@]} == 0)) || kill -CONT "${sessions[@]}" 2>/dev/null || true
 }
 
-# The file server is gone: sshd and its sessions end (a stopped one is let go on first, or it would
-# never take the signal), the connection drops and every access to the mount fails at once.
-e2e_stop_share_server() {
-    local sessions waits
-    mapfile -t sessions < <(e2e_share_sessions)
-    if ((${#sessions[@]} > 0)); then
-        kill -CONT "${sessions[@]}" 2>/dev/null || true
-        kill "${sessions[@]}" 2>/dev/null || true
-    fi
-    if [[ -n "$E2E_SSHD_PID" ]]; then
-        kill "$E2E_SSHD_PID" 2>/dev/null || true
-        for ((waits = 0; waits < 50; waits++)); do
-            kill -0 "$E2E_SSHD_PID" 2>/dev/null || break
-            sleep 0.1
+# Ends a listener of ours (the variable PID_VARIABLE names it; emptied) and everything of its group:
+# what it forked first, so that the listener reaps them, then the listener with whatever came
+# meanwhile. The group is let go on first: a stopped process would never take the signal.
+e2e_share_stop_listener() {
+    local -n stop_pid=$1
+    [[ -n "$stop_pid" ]] || return 0
+    local beneath waits
+    kill -CONT -- "-$stop_pid" 2>/dev/null || true
+    mapfile -t beneath < <(e2e_share_beneath "$stop_pid")
+    if ((${#beneath[@]} > 0)); then
+        kill "${beneath[@]}" 2>/dev/null || true
+        for ((waits = 0; waits < 20; waits++)); do
+            [[ -n "$(e2e_share_beneath "$stop_pid")" ]] || break
+            sleep 0.05
         done
-        kill -KILL "$E2E_SSHD_PID" 2>/dev/null || true
-        wait "$E2E_SSHD_PID" 2>/dev/null || true
-        E2E_SSHD_PID=""
     fi
-    ((${#sessions[@]} == 0)) || kill -KILL "${sessions[@]}" 2>/dev/null || true
+    kill -- "-$stop_pid" 2>/dev/null || true
+    for ((waits = 0; waits < 50; waits++)); do
+        kill -0 "$stop_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    # The group's id stays the listener's own while any of the group is left.
+    [[ -z "$(pgrep -g "$stop_pid")" ]] || kill -KILL -- "-$stop_pid" 2>/dev/null || true
+    wait "$stop_pid" 2>/dev/null || true
+    stop_pid=""
 }
 
-# Unmounts the share (lazily, so that nothing still waiting on it holds it) and ends its sshfs.
+# The file server is gone: the listener and its sessions end, the connection drops and every access
+# to the mount fails at once.
+e2e_stop_share_server() {
+    e2e_share_stop_listener E2E_SHARE_SERVER_PID
+}
+
+# Unmounts the share (lazily, so that nothing still waiting on it holds it), ends its sshfs, and the
+# forwarder if it had one.
 e2e_unmount_share() {
     [[ -n "$E2E_SHARE_MOUNT" ]] || return 0
     if e2e_share_mounted; then
@@ -178,9 +200,11 @@ e2e_unmount_share() {
         wait "$E2E_SSHFS_PID" 2>/dev/null || true
         E2E_SSHFS_PID=""
     fi
+    e2e_share_stop_listener E2E_SHARE_LINK_PID
 }
 
-# The file server is back after a stop: sshd again on its port, and the share mounted afresh.
+# The file server is back after a stop: listening again on its port (or, if another took it meanwhile,
+# on a free one), and the share mounted afresh.
 e2e_restart_share() {
     e2e_start_share_server
     e2e_unmount_share
