@@ -222,6 +222,27 @@ void ExerciseForm::place() {
     setTwipsGeometry(ProgressBar1, left, top, std::max(width, 0.0), twipsSize(ProgressBar1).height());
 }
 
+void ExerciseForm::countTarget(int key) {
+    targetKey_ = key;
+    if (key >= 0) {
+        ++keyTally()[std::size_t(key)].targets;
+    }
+}
+
+// The target stays the one errors fall on until the next is drawn, between runs too, as the level's
+// judging still compares what is typed with it.
+void ExerciseForm::countError() {
+    increment(stats().errors);
+    if (targetKey_ >= 0) {
+        ++keyTally()[std::size_t(targetKey_)].errors;
+    }
+}
+
+std::array<KeyCounts, keyboard::kKeyCount>& ExerciseForm::keyTally() const {
+    KeyTally& tally = record().keys;
+    return row_.layout == std::string_view(KeyboardLayouts::kRussian) ? tally.russian : tally.english;
+}
+
 void ExerciseForm::setProgressMaximum() {
     // budget × 60 as a 16-bit product; budgets are kept to 546 minutes, so it always fits. A budget of
     // 0 keeps the bar a single step rather than the "busy" indicator.

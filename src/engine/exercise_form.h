@@ -40,6 +40,11 @@ class ExerciseForm : public Form {
     Int16 clockFlag = 0;  // the tick counts time only while it holds kClockRuns
     double tickCounter = 0;
     int progressValue() const { return progressValue_; }
+    // On the symbol levels: a new target, typed by the key at `key` in the keyboard picture's table
+    // (-1 for none), which counts one target more and takes the errors from now on.
+    void countTarget(int key);
+    // An error of the symbol levels, counted on the level and on the key of the target.
+    void countError();
 
     Button* Command22;  // "Пуск"
     Button* Command1;   // "Результат"
@@ -71,12 +76,14 @@ class ExerciseForm : public Form {
     void showProgress();
     void place();
     QWidget* control(Control which) const;
+    std::array<KeyCounts, keyboard::kKeyCount>& keyTally() const;
 
     const LevelRow& row_;
     std::unique_ptr<LevelContent> content_;
     KeyboardGuard guard_;
     ResultsBoard* board_ = nullptr;
     int progressValue_ = 0;
+    int targetKey_ = -1;
 };
 
 }  // namespace vexar

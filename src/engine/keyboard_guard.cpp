@@ -120,7 +120,7 @@ void KeyboardGuard::resetRecovery() {
 
 void KeyboardGuard::countError() {
     if (form_.row().symbolLevel) {
-        increment(form_.stats().errors);
+        form_.countError();
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/exercise_form.h"
+#include "exercises/target_keys.h"
 #include "platform/cp1251.h"
 #include "platform/sound_names.h"
 
@@ -64,6 +65,12 @@ int draw(Platform& platform, bool russian, int previous) {
     }
 }
 
+int drawTarget(ExerciseForm& form, bool russian, int previous) {
+    const int target = draw(form.platform(), russian, previous);
+    form.countTarget(keyboard::targetKey(russian, target));
+    return target;
+}
+
 }  // namespace symbols
 
 CentreSymbol::CentreSymbol(ExerciseForm& form)
@@ -79,7 +86,7 @@ CentreSymbol::CentreSymbol(ExerciseForm& form)
 }
 
 void CentreSymbol::showNext() {
-    target_ = symbols::draw(form_.platform(), russian_, previous_);
+    target_ = symbols::drawTarget(form_, russian_, previous_);
     previous_ = target_;
     form_.Command2->setText(QString(cp1251::toUnicode(target_)));
 }
@@ -101,7 +108,7 @@ void CentreSymbol::judge(int& character) {
         form_.Command22->click();
     } else {
         form_.platform().sounds.play(sound::kError);
-        increment(stats.errors);
+        form_.countError();
     }
 }
 

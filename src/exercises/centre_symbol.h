@@ -35,6 +35,8 @@ namespace symbols {
 // The next symbol of the Russian or the English set: the generator is seeded from the time of day, then
 // drawn from until a symbol of the set comes that is not the previous one.
 int draw(Platform& platform, bool russian, int previous);
+// draw() for an exercise screen: the symbol drawn becomes its target, counted on the key that types it.
+int drawTarget(ExerciseForm& form, bool russian, int previous);
 bool isDigitKey(int keyCode);
 bool isRussianTarget(int code);
 bool isEnglishTarget(int code);

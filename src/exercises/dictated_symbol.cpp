@@ -24,7 +24,7 @@ DictatedSymbol::DictatedSymbol(ExerciseForm& form)
 }
 
 void DictatedSymbol::showNext() {
-    target_ = symbols::draw(form_.platform(), russian_, previous_);
+    target_ = symbols::drawTarget(form_, russian_, previous_);
     previous_ = target_;
     form_.platform().media.execute(cp1251::encode(QStringLiteral("Play ") + recordings::fileName(target_)));
     form_.Command2->setText(QString(cp1251::toUnicode(target_)));
@@ -60,7 +60,7 @@ void DictatedSymbol::judgeOnStart(int character) {
 
 void DictatedSymbol::countError() {
     form_.platform().sounds.play(sound::kError);
-    increment(form_.stats().errors);
+    form_.countError();
 }
 
 }  // namespace vexar

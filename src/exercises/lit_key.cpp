@@ -56,7 +56,7 @@ void LitKey::showNext() {
 }
 
 void LitKey::F2() {
-    target_ = symbols::draw(form_.platform(), russian_, previous_);
+    target_ = symbols::drawTarget(form_, russian_, previous_);
     previous_ = target_;
     targetText_ = QString(cp1251::toUnicode(target_));
 }
@@ -96,7 +96,7 @@ void LitKey::judge(int& character) {
         increment(stats.count);
     } else {
         form_.platform().sounds.play(sound::kError);
-        increment(stats.errors);
+        form_.countError();
         form_.Command26->setFocus(Qt::OtherFocusReason);
     }
 }

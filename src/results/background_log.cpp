@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "results/delivery_process.h"
+#include "results/key_tally_file.h"
 #include "results/log_spool.h"
 #include "results/results_log.h"
 #include "results/spool_delivery.h"
@@ -39,8 +40,15 @@ QString timeLimitReason(int milliseconds) {
     return QStringLiteral("он не ответил за %1 %2").arg(seconds).arg(unit);
 }
 
-void write(const std::shared_ptr<BackgroundLog::Attempt>& attempt, const LogPlace& place,
-           const LogSpool& spool, const QStringList& deliverer, const QByteArray& record);
+// What one attempt appends: the log's record first, then any other file's beside it.
+struct Appended {
+    QString path;
+    QByteArray record;
+    std::optional<LogSpool::Entry> entry = std::nullopt;  // where the spool keeps it
+};
+
+void write(const std::shared_ptr<BackgroundLog::Attempt>& attempt, bool groupOnly, const LogSpool& spool,
+           const QStringList& deliverer, std::vector<Appended> appended);
 
 // Through the delivery process; here, where it cannot be started (the program's file replaced by an
 // upgrade meanwhile): a record is better written here than not at all.
@@ -74,14 +82,18 @@ BackgroundLog::BackgroundLog(LogPlace place, QString spoolFolder, QStringList de
 
 BackgroundLog::~BackgroundLog() = default;
 
-void BackgroundLog::append(const QByteArray& record) {
+void BackgroundLog::append(const QByteArray& record, const QByteArray& keyRecord) {
     attempt_ = std::make_shared<Attempt>();
     since_.start();
     told_ = Progress::writing;
+    std::vector<Appended> appended{{place_.path, record}};
+    if (!keyRecord.isEmpty()) {
+        appended.push_back({keyTallyPathFor(place_.path), keyRecord});
+    }
     ++*threadsAtWork_;
-    std::thread([attempt = attempt_, place = place_, spool = LogSpool(spoolFolder_), deliverer = deliverer_,
-                 record, atWork = threadsAtWork_] {
-        write(attempt, place, spool, deliverer, record);
+    std::thread([attempt = attempt_, groupOnly = place_.inResultsFolder, spool = LogSpool(spoolFolder_),
+                 deliverer = deliverer_, appended = std::move(appended), atWork = threadsAtWork_]() mutable {
+        write(attempt, groupOnly, spool, deliverer, std::move(appended));
         --*atWork;
     }).detach();
     watch_.start();
@@ -149,26 +161,37 @@ void BackgroundLog::watch() {
 
 namespace {
 
-void write(const std::shared_ptr<BackgroundLog::Attempt>& attempt, const LogPlace& place,
-           const LogSpool& spool, const QStringList& deliverer, const QByteArray& record) {
+// Whether a record reached its file, and why not.
+std::pair<bool, QString> outcomeOf(const Appended& one, bool groupOnly,
+                                   const QHash<QString, QString>& failures) {
+    if (one.entry) {
+        // Gone from the spool once the file has it, whoever delivered it.
+        return {!QFileInfo::exists(one.entry->file), failures.value(one.path)};
+    }
+    // No spool on this computer: the file directly, as the only place left.
+    ResultsLog log(one.path, groupOnly);
+    const bool written = log.append(one.record);
+    return {written, log.reason()};
+}
+
+// Every record goes into the spool before the delivery starts, so that one delivery takes them all, and
+// a log that is gone keeps each of them for a later start.
+void write(const std::shared_ptr<BackgroundLog::Attempt>& attempt, bool groupOnly, const LogSpool& spool,
+           const QStringList& deliverer, std::vector<Appended> appended) {
     refuseBrokenPipes();
-    const std::optional<LogSpool::Entry> entry = spool.keep(place.path, place.inResultsFolder, record);
+    bool anyKept = false;
+    for (Appended& one : appended) {
+        one.entry = spool.keep(one.path, groupOnly, one.record);
+        anyKept = anyKept || one.entry.has_value();
+    }
     {
         const std::lock_guard lock(attempt->mutex);
-        attempt->kept = entry.has_value();
+        attempt->kept = appended.front().entry.has_value();
     }
-    bool written = false;
-    QString reason;
-    if (entry) {
-        const QHash<QString, QString> failures = deliver(spool, deliverer);
-        // Gone from the spool once the log has it, whoever delivered it.
-        written = !QFileInfo::exists(entry->file);
-        reason = failures.value(place.path);
-    } else {
-        // No spool on this computer: the log directly, as the only place left.
-        ResultsLog log(place.path, place.inResultsFolder);
-        written = log.append(record);
-        reason = log.reason();
+    const QHash<QString, QString> failures = anyKept ? deliver(spool, deliverer) : QHash<QString, QString>();
+    const auto [written, reason] = outcomeOf(appended.front(), groupOnly, failures);
+    for (auto other = appended.begin() + 1; other != appended.end(); ++other) {
+        outcomeOf(*other, groupOnly, failures);
     }
     const std::lock_guard lock(attempt->mutex);
     attempt->finished = true;

@@ -39,8 +39,10 @@ class BackgroundLog : public QObject {
 
     const LogPlace& place() const { return place_; }
 
-    // Starts writing the record and returns at once.
-    void append(const QByteArray& record);
+    // Starts writing the record and returns at once; with it, in the same attempt and through the same
+    // spool, the run's key tally record into its file beside the log (keyTallyPathFor), unless that is
+    // empty. What the screens are told of concerns the log alone.
+    void append(const QByteArray& record, const QByteArray& keyRecord = {});
     // Starts delivering the records earlier runs left in the spool and returns at once.
     void deliverSpooled();
 

@@ -9,6 +9,7 @@
 #include "platform/sound_names.h"
 #include "results/background_log.h"
 #include "results/greeting.h"
+#include "results/key_tally_file.h"
 #include "results/record_format.h"
 
 namespace vexar {
@@ -152,7 +153,9 @@ void Рез::leave() {
             }
         }
     });
-    log_.append(logRecord(record(), dateTimeItem(platform().clock.now())));
+    // The key tallies' record carries the log record's first line, so that the two are matched.
+    const QString dateTime = dateTimeItem(platform().clock.now());
+    log_.append(logRecord(record(), dateTime), keyTallyRecord(record().keys, dateTime, record().surname));
     Хотите->show();
     Да->show();
     Нет->show();

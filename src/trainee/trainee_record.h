@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "trainee/key_tally.h"
+
 // moc cannot read identifiers written in Cyrillic; it needs nothing from this header.
 #ifndef Q_MOC_RUN
 namespace vexar {
@@ -43,6 +45,8 @@ struct LevelStats {
 struct TraineeRecord {
     QString surname;
     std::array<LevelStats, kLevelCount> levels{};
+    // Per key of the keyboard picture, the targets and errors of the symbol levels, all runs together.
+    KeyTally keys{};
     Int16 lastReleasedKey = 0;
     std::int32_t clickData = 0;
     std::int32_t clickExtraInfo = 0;

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# A class's results on the school's file server: a real network share (an SSH server of the test's own
-# on the loopback address, mounted with sshfs) named as the results folder in each computer's settings.
+# A class's results on the school's file server: a real network share (an SFTP server of the test's own
+# on the loopback address, no SSH daemon, mounted with sshfs) named as the results folder in each
+# computer's settings.
 # Ten computers, pc01 … pc10, one after another: a pupil signs in, works Рус2 briefly and leaves
-# through Результат, Выход and Нет; the server then holds one file per computer, each with the one
-# whole record, readable by the teacher's group and no one else. Then a pupil leaves while the server
-# is gone, and another while it hangs: each trainer still ends at once, the record waits in that
-# computer's spool, and the next start after the server is back delivers it, exactly once.
+# through Результат, Выход and Нет; the server then holds one log per computer, each with the one
+# whole record, and its key tallies beside it, readable by the teacher's group and no one else. Then a
+# pupil leaves while the server is gone, and another while it hangs: each trainer still ends at once,
+# the record waits in that computer's spool, and the next start after the server is back delivers it,
+# exactly once.
 # Usage: class_share.sh PATH_TO_VEXAR [WAYLAND_INPUT]
 source "$(dirname "$0")/lib/share.bash"
 
@@ -132,6 +134,21 @@ check_one_rus2_record() {
     [[ $mode == 640 ]] || e2e_fail "$(basename "$file") has mode $mode, not 640"
 }
 
+# The key tallies beside the log: one record of the same run, UTF-8, its first line the log's own
+# behind the format's marker, and a line for the Russian levels; as private as the log.
+check_one_key_record() {
+    local log=$1 file="${1%.txt}.keys" lines
+    [[ -f "$file" ]] || e2e_fail "the share has no $(basename "$file") beside $(basename "$log")"
+    mapfile -t lines < <(tr -d '\r' <"$file")
+    [[ ${#lines[@]} -eq 2 ]] ||
+        e2e_fail "$(basename "$file") holds ${#lines[@]} lines, not one record: $(cat -A "$file")"
+    [[ "${lines[0]}" == "vexar-keys 1 $(iconv -f CP1251 -t UTF-8 "$log" | tr -d '\r' | head -1)" ]] ||
+        e2e_fail "$(basename "$file"): the first line is not the log record's: ${lines[0]}"
+    [[ "${lines[1]}" =~ ^Ру:( [^ ] [0-9]+/[0-9]+)+$ ]] ||
+        e2e_fail "$(basename "$file"): not a tally of Рус2's keys: '${lines[1]}'"
+    [[ $(stat -c %a "$file") == 640 ]] || e2e_fail "$(basename "$file") has mode $(stat -c %a "$file"), not 640"
+}
+
 # Starts the computer again with the server back and waits for its spooled record to reach the share.
 expect_delivered_at_next_start() {
     local name=$1 waits
@@ -142,10 +159,15 @@ expect_delivered_at_next_start() {
     done
     (($(spool_entries "$name") == 0)) || e2e_fail "$name: the spool still holds $(spool_entries "$name") entries at the next start"
     check_one_rus2_record "$(log_of "$name")"
+    check_one_key_record "$(log_of "$name")"
 }
 
 e2e_start_display
 e2e_start_share
+# The trainers run under the strictest mask: a mode given only at the file's making would come out as
+# 0600, so a log of mode 0640 shows that the trainer set its mode past the mask (the server adds no
+# mask of its own).
+umask 077
 started=$(now_ms)
 
 # Ten computers, one after another.
@@ -158,10 +180,11 @@ for number in 01 02 03 04 05 06 07 08 09 10; do
     expected+=("pc$number-$ACCOUNT.txt")
 done
 found=$(find "$E2E_SHARE" -mindepth 1 -maxdepth 1 -printf '%f\n' | sort)
-[[ "$found" == "$(printf '%s\n' "${expected[@]}" | sort)" ]] ||
-    e2e_fail "the share holds, instead of one file per computer: $found"
+[[ "$found" == "$(printf '%s\n' "${expected[@]}" "${expected[@]/%.txt/.keys}" | sort)" ]] ||
+    e2e_fail "the share holds, instead of a log and its key tallies per computer: $found"
 for file in "${expected[@]}"; do
     check_one_rus2_record "$E2E_SHARE/$file"
+    check_one_key_record "$E2E_SHARE/$file"
 done
 echo "ten computers: $((($(now_ms) - started) / 1000)) s"
 
@@ -174,7 +197,8 @@ e2e_stop_share_server
 e2e_share_mounted || e2e_fail "the share came unmounted when its server stopped"
 leave_and_expect_end told
 (($(records_in "$(log_of pc11)") == 0)) || e2e_fail "a record reached the share with its server stopped"
-(($(spool_entries pc11) == 1)) || e2e_fail "the spool holds $(spool_entries pc11) entries, not the one record, with the server gone"
+(($(spool_entries pc11) == 2)) ||
+    e2e_fail "the spool holds $(spool_entries pc11) entries, not the record and its key tallies, with the server gone"
 e2e_restart_share
 expect_delivered_at_next_start pc11
 kill "$E2E_TRAINER_PID"
@@ -189,11 +213,13 @@ work_rus2_to_results
 e2e_freeze_share
 leave_and_expect_end
 (($(records_in "$(log_of pc12)") == 0)) || e2e_fail "a record reached the hung share"
-(($(spool_entries pc12) == 1)) || e2e_fail "the spool holds $(spool_entries pc12) entries, not the one record, with the server hung"
+(($(spool_entries pc12) == 2)) ||
+    e2e_fail "the spool holds $(spool_entries pc12) entries, not the record and its key tallies, with the server hung"
 e2e_thaw_share
 expect_delivered_at_next_start pc12
 sleep 3
 check_one_rus2_record "$(log_of pc12)"
+check_one_key_record "$(log_of pc12)"
 (($(spool_entries pc12) == 0)) || e2e_fail "the spool holds $(spool_entries pc12) entries again"
 kill "$E2E_TRAINER_PID"
 wait "$E2E_TRAINER_PID" 2>/dev/null || true
