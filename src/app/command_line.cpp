@@ -6,7 +6,9 @@
 
 #include "results/log_spool.h"
 #include "results/results_log.h"
+#include "results/results_place.h"
 #include "results/spool_delivery.h"
+#include "summary/record_heading.h"
 
 namespace vexar {
 namespace {
@@ -18,7 +20,8 @@ constexpr int kMistakeStatus = 2;
 const QString kHelp =
     uR"(Использование:
   vexar [--log ФАЙЛ]
-  vexar --summary [ЖУРНАЛ…] [--csv ФАЙЛ | --pdf ФАЙЛ]
+  vexar --summary [ЖУРНАЛ | ПАПКА…] [--from ДАТА] [--to ДАТА] [--pupil ФАМИЛИЯ…]
+                  [--csv ФАЙЛ | --pdf ФАЙЛ | --html ФАЙЛ]
   vexar --deliver [ОЧЕРЕДЬ]
   vexar --help | --version
 
@@ -27,14 +30,24 @@ const QString kHelp =
   --log ФАЙЛ        записывать результаты в ФАЙЛ, а не в папку результатов класса
                     из настроек (/etc/xdg/vexar/vexar.conf, ~/.config/vexar/vexar.conf)
                     и не в ~/.local/share/vexar/vexa.txt
-  --summary ЖУРНАЛ… сводка результатов класса по одному или нескольким журналам:
-                    строка на ученика и уровень (фамилия, дата и время, набрано,
-                    ошибки, секунды, скорость и лучшая скорость ученика на уровне),
-                    по фамилиям, затем по дате. Без ЖУРНАЛов читает журнал --log
-                    или журнал этого пользователя. Строки, которые не относятся
-                    к записям, называются с файлом и номером строки и пропускаются.
-  --csv ФАЙЛ        сводку — в таблицу CSV (UTF-8, поля через «;»); «-» — на экран
-  --pdf ФАЙЛ        сводку — в PDF на листах A4, с диаграммой скорости по уровням
+  --summary ЖУРНАЛ… сводка результатов класса по журналам и папкам журналов (все
+                    файлы *.txt в папке и во вложенных папках): строка на ученика
+                    и уровень — занятий, минут, первая, последняя и лучшая скорость,
+                    ошибок на 100 знаков, дата последнего занятия. Фамилии, которые
+                    различаются только заглавными буквами, «ё» и «е» или пробелами,
+                    считаются одним учеником. Без ЖУРНАЛов читает журнал --log,
+                    иначе папку результатов класса из настроек, иначе журнал этого
+                    пользователя. Строки, которые не относятся к записям,
+                    называются с файлом и номером строки и пропускаются.
+  --from ДАТА       только записи с этого дня (дата как в журнале, например
+                    20.12.2026, или 2026-12-20)
+  --to ДАТА         только записи по этот день включительно
+  --pupil ФАМИЛИЯ   только этот ученик; можно указать несколько раз
+  --csv ФАЙЛ        в таблицу CSV (UTF-8, поля через «;») — строка на каждый уровень
+                    каждой записи; «-» — на экран
+  --pdf ФАЙЛ        отчёт на листах A4: класс (таблица учеников и уровней,
+                    диаграммы скорости, ошибки по клавишам), затем каждый ученик
+  --html ФАЙЛ       тот же отчёт страницей для браузера
   --deliver [ОЧЕРЕДЬ]
                     дописать в журналы результаты, которые ждут на этом компьютере,
                     потому что журнал был недоступен (ОЧЕРЕДЬ по умолчанию —
@@ -60,6 +73,17 @@ std::optional<QString> optionValue(const QStringList& arguments, qsizetype& i, c
     return arguments[++i];
 }
 
+// A day as the teacher writes it: as the log writes dates here (this machine's short date format), or
+// as 2026-12-20.
+std::optional<QDate> dayOnCommandLine(const QString& text) {
+    QDate date = QDate::fromString(text, Qt::ISODate);
+    if (!date.isValid()) {
+        const QLocale locale = QLocale::system();
+        date = writtenDate(text, locale, locale.dateFormat(QLocale::ShortFormat));
+    }
+    return date.isValid() ? std::optional(date) : std::nullopt;
+}
+
 CommandLine mistake(const QString& what) {
     CommandLine command;
     command.action = CommandLine::Action::mistake;
@@ -81,6 +105,7 @@ CommandLine readCommandLine(const QStringList& arguments) {
     bool deliver = false;
     bool optionsEnded = false;
     QString log;
+    SummaryFilter filter;
     QStringList positional;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
@@ -100,7 +125,7 @@ CommandLine readCommandLine(const QStringList& arguments) {
             summary = true;
         } else if (argument == u"--deliver") {
             deliver = true;
-        } else if (is(u"--log"_s) || is(u"--csv"_s) || is(u"--pdf"_s)) {
+        } else if (is(u"--log"_s) || is(u"--csv"_s) || is(u"--pdf"_s) || is(u"--html"_s)) {
             const QString name = argument.section(u'=', 0, 0);
             const std::optional<QString> value = optionValue(arguments, i, name);
             if (!value) {
@@ -108,23 +133,55 @@ CommandLine readCommandLine(const QStringList& arguments) {
             }
             QString& target = name == u"--log"   ? log
                               : name == u"--csv" ? command.summary.csvPath
-                                                 : command.summary.pdfPath;
+                              : name == u"--pdf" ? command.summary.pdfPath
+                                                 : command.summary.htmlPath;
             if (!target.isEmpty()) {
                 return mistake(u"%1 указан дважды"_s.arg(name));
             }
             target = *value;
+        } else if (is(u"--from"_s) || is(u"--to"_s)) {
+            const QString name = argument.section(u'=', 0, 0);
+            const std::optional<QString> value = optionValue(arguments, i, name);
+            if (!value) {
+                return mistake(u"после %1 нужна дата"_s.arg(name));
+            }
+            QDate& day = name == u"--from" ? filter.from : filter.to;
+            if (day.isValid()) {
+                return mistake(u"%1 указан дважды"_s.arg(name));
+            }
+            const std::optional<QDate> read = dayOnCommandLine(*value);
+            if (!read) {
+                return mistake(u"«%1» после %2 — не дата; пишите её, как в журнале (%3), или как %4"_s.arg(
+                    *value, name, QLocale::system().toString(QDate(2026, 12, 20), QLocale::ShortFormat),
+                    u"2026-12-20"_s));
+            }
+            day = *read;
+        } else if (is(u"--pupil"_s)) {
+            const std::optional<QString> value = optionValue(arguments, i, u"--pupil"_s);
+            if (!value || value->trimmed().isEmpty()) {
+                return mistake(u"после --pupil нужна фамилия ученика"_s);
+            }
+            filter.pupils.append(*value);
         } else {
             return mistake(u"неизвестный параметр «%1»"_s.arg(argument));
         }
     }
-    const bool toFile = !command.summary.csvPath.isEmpty() || !command.summary.pdfPath.isEmpty();
-    if (!command.summary.csvPath.isEmpty() && !command.summary.pdfPath.isEmpty()) {
-        return mistake(u"--csv и --pdf вместе не указываются: сводка идёт в один файл"_s);
+    const int files = int(!command.summary.csvPath.isEmpty()) + int(!command.summary.pdfPath.isEmpty()) +
+                      int(!command.summary.htmlPath.isEmpty());
+    const bool filtered = filter.from.isValid() || filter.to.isValid() || !filter.pupils.isEmpty();
+    if (files > 1) {
+        return mistake(u"--csv, --pdf и --html вместе не указываются: сводка идёт в один файл"_s);
     }
-    if (!summary && toFile) {
-        return mistake(u"--csv и --pdf указываются только вместе с --summary"_s);
+    if (!summary && files > 0) {
+        return mistake(u"--csv, --pdf и --html указываются только вместе с --summary"_s);
     }
-    if (deliver && (summary || toFile || !log.isEmpty())) {
+    if (!summary && filtered) {
+        return mistake(u"--from, --to и --pupil указываются только вместе с --summary"_s);
+    }
+    if (filter.from.isValid() && filter.to.isValid() && filter.from > filter.to) {
+        return mistake(u"--from позже, чем --to: в сводку не попало бы ни одной записи"_s);
+    }
+    if (deliver && (summary || files > 0 || !log.isEmpty())) {
         return mistake(u"--deliver указывается без других параметров, кроме папки очереди"_s);
     }
     if (deliver && positional.size() > 1) {
@@ -142,11 +199,12 @@ CommandLine readCommandLine(const QStringList& arguments) {
     }
     if (summary) {
         command.action = CommandLine::Action::summary;
+        command.summary.filter = filter;
         command.summary.logs = positional;
-        if (command.summary.logs.isEmpty()) {
-            command.summary.logs.append(log.isEmpty() ? defaultLogPath() : log);
-        } else if (!log.isEmpty()) {
+        if (!log.isEmpty()) {
             command.summary.logs.append(log);
+        } else if (command.summary.logs.isEmpty()) {
+            command.summary.logs.append(resultsFolderInForce().value_or(defaultLogPath()));
         }
     }
     return command;

@@ -17,9 +17,12 @@ struct CommandLine {
 };
 
 // Reads the arguments (the first one is the program). The trainer takes "--log FILE" (or
-// "--log=FILE"); "--summary [LOG…] [--csv FILE | --pdf FILE]", "--deliver [SPOOL]", "--help" and
-// "--version" answer on the terminal. Anything else, a "--log" without its file included, is a mistake: a full-screen window is
-// never opened on a command line that was not understood. "--" ends the options.
+// "--log=FILE"); "--summary [LOG | FOLDER…] [--from DAY] [--to DAY] [--pupil NAME…] [--csv FILE |
+// --pdf FILE | --html FILE]", "--deliver [SPOOL]", "--help" and "--version" answer on the terminal. A
+// summary without a log named reads the "--log" file, else the class's results folder of the settings,
+// else the user's own log. Anything else, a "--log" without its file or a day that is no date included,
+// is a mistake: a full-screen window is never opened on a command line that was not understood. "--"
+// ends the options.
 CommandLine readCommandLine(const QStringList& arguments);
 // The same from main()'s arguments, in the system's encoding; names the application "vexar" first, as
 // the user's own log is found by that name.

@@ -74,6 +74,14 @@ ResultsSettings settingsInForce() {
     return system;
 }
 
+// The folder a settings file names, taken from the home folder when it is relative.
+std::optional<QString> folderOf(const ResultsSettings& settings) {
+    if (settings.folder.isEmpty()) {
+        return std::nullopt;
+    }
+    return QDir::cleanPath(QDir(QDir::homePath()).absoluteFilePath(settings.folder));
+}
+
 // Characters that SMB and NTFS refuse in a file name, and the controls.
 bool refusedInName(QChar c) {
     return c.unicode() < 0x20 || c.unicode() == 0x7F || QStringView(u"\\/:*?\"<>|").contains(c);
@@ -103,12 +111,16 @@ LogPlace logPlace(const QStringList& arguments) {
         return {*log, false};
     }
     const ResultsSettings settings = settingsInForce();
-    if (settings.folder.isEmpty()) {
+    const std::optional<QString> folder = folderOf(settings);
+    if (!folder) {
         return {defaultLogPath(), false};
     }
     const QString machine = settings.machine.isEmpty() ? machineName() : settings.machine;
-    const QString folder = QDir::cleanPath(QDir(QDir::homePath()).absoluteFilePath(settings.folder));
-    return {QDir(folder).filePath(resultsFileName(machine, userName())), true};
+    return {QDir(*folder).filePath(resultsFileName(machine, userName())), true};
+}
+
+std::optional<QString> resultsFolderInForce() {
+    return folderOf(settingsInForce());
 }
 
 QString resultsFileName(const QString& machine, const QString& user) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace vexar {
 
@@ -22,6 +23,10 @@ struct LogPlace {
 };
 
 LogPlace logPlace(const QStringList& arguments);
+
+// The class's results folder of the settings in force (a relative one taken from the home folder),
+// whatever the command line says; null when no settings name one.
+std::optional<QString> resultsFolderInForce();
 
 // The log's file in a results folder for one computer and one user account, e.g. "ws12-ivanov.txt":
 // no two computers ever append to one file, as appends from two clients of a file server are not

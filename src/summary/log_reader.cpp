@@ -2,9 +2,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <optional>
 
-#include "platform/cp1251.h"
+#include "summary/log_text.h"
 
 namespace vexar {
 namespace {
@@ -18,27 +19,31 @@ QString quoted(const QString& line) {
 }  // namespace
 
 QString withoutControls(QString text) {
-    for (QChar& ch : text) {
-        if (ch.category() == QChar::Other_Control) {
-            ch = QChar::ReplacementCharacter;
-        }
+    // The controls are C0, DEL and C1: U+0000 to U+001F and U+007F to U+009F.
+    const auto isControl = [](QChar ch) {
+        return ch.unicode() < 0x20 || (ch.unicode() >= 0x7F && ch.unicode() <= 0x9F);
+    };
+    if (std::any_of(text.cbegin(), text.cend(), isControl)) {
+        std::replace_if(text.begin(), text.end(), isControl, QChar(QChar::ReplacementCharacter));
     }
     return text;
 }
 
 void readLog(QIODevice& log, const QString& name, HeadingReader& headings,
              const std::function<void(LogRecord&&)>& take, LogNotes& notes) {
+    LogText text(log);
+    if (text.encoding() == LogText::Encoding::utf8) {
+        notes.readAsUtf8.append(
+            QStringLiteral("%1: журнал записан не в Windows-1251, а в UTF-8 (видимо, его сохранили в "
+                           "текстовом редакторе) и прочитан как UTF-8")
+                .arg(name));
+    }
     std::optional<LogRecord> open;
-    qsizetype openedAt = 0;
     qsizetype number = 0;
-    while (!log.atEnd()) {
-        QByteArray bytes = log.readLine();
+    QStringView line;
+    bool ended = false;
+    while (text.next(line, ended)) {
         ++number;
-        const bool ended = bytes.endsWith('\n');
-        while (bytes.endsWith('\n') || bytes.endsWith('\r')) {
-            bytes.chop(1);
-        }
-        const QString line = cp1251::decode(bytes);
         if (!ended) {
             // Every level line begins with a space and a first line never does: a last line that is not
             // finished belongs to the record open before it when it begins with a space, and begins a
@@ -46,13 +51,15 @@ void readLog(QIODevice& log, const QString& name, HeadingReader& headings,
             const bool continuesOpen = open && line.startsWith(u' ');
             notes.unfinished.append(
                 QStringLiteral("%1:%2: запись ещё не дописана до конца и в сводку не вошла")
-                    .arg(name, QString::number(continuesOpen ? openedAt : number)));
+                    .arg(name, QString::number(continuesOpen ? open->line : number)));
             if (continuesOpen) {
                 open.reset();
             }
             break;
         }
-        if (std::optional<LogLevelLine> level = readLogLevelLine(line)) {
+        // Only a level line begins with a space.
+        if (std::optional<LogLevelLine> level =
+                line.startsWith(u' ') ? readLogLevelLine(line) : std::optional<LogLevelLine>()) {
             if (open) {
                 open->levels.append(*level);
                 continue;
@@ -62,12 +69,11 @@ void readLog(QIODevice& log, const QString& name, HeadingReader& headings,
                 take(std::move(*open));
             }
             heading->surname = withoutControls(std::move(heading->surname));
-            open = LogRecord{std::move(*heading), {}};
-            openedAt = number;
+            open = LogRecord{std::move(*heading), {}, number};
             continue;
         }
         notes.skippedLines.append(QStringLiteral("%1:%2: строка не из записи результатов, пропущена: %3")
-                                      .arg(name, QString::number(number), quoted(line)));
+                                      .arg(name, QString::number(number), quoted(line.toString())));
     }
     if (open) {
         take(std::move(*open));
@@ -89,7 +95,8 @@ bool readLogFile(const QString& path, HeadingReader& headings, const std::functi
     }
     readLog(file, path, headings, take, notes);
     if (file.error() != QFileDevice::NoError) {
-        error = QStringLiteral("%1: ошибка чтения: %2").arg(path, file.errorString());
+        error = QStringLiteral("%1: ошибка чтения, журнал прочитан не до конца (диск или сеть недоступны?)")
+                    .arg(path);
         return false;
     }
     return true;

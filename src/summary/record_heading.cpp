@@ -88,20 +88,42 @@ std::optional<RecordHeading> HeadingReader::read(QStringView line) {
     if (!time) {
         return std::nullopt;
     }
-    const QDate date = dateOf(line.first(time->begin).trimmed().toString());
+    const QDate date = dateOf(line.first(time->begin).trimmed());
     if (!date.isValid()) {
         return std::nullopt;
     }
-    return RecordHeading{date, time->time, line.sliced(time->end).trimmed().toString()};
+    return RecordHeading{date, time->time, surnameOf(line.sliced(time->end).trimmed())};
 }
 
-QDate HeadingReader::dateOf(const QString& text) {
-    if (text.isEmpty()) {
+QString HeadingReader::surnameOf(QStringView text) {
+    // A log of garbage could have a different "surname" on every line: those past the first many are
+    // not kept.
+    constexpr std::size_t kMostKept = 1 << 16;
+    const auto known = surnames_.find(text);
+    if (known != surnames_.end()) {
+        return *known;
+    }
+    QString surname = text.toString();
+    if (surnames_.size() < kMostKept) {
+        surnames_.insert(surname);
+    }
+    return surname;
+}
+
+QDate HeadingReader::dateOf(QStringView written) {
+    if (written.isEmpty()) {
         return {};
     }
+    // A log's records come day after day: most have the date of the record before them.
+    if (written == lastText_) {
+        return lastDate_;
+    }
+    lastText_ = written.toString();
+    const QString& text = lastText_;
     const auto known = dates_.constFind(text);
     if (known != dates_.constEnd()) {
-        return *known;
+        lastDate_ = *known;
+        return lastDate_;
     }
     QDate date = dateIn(text, likelyFormats_);
     if (!date.isValid()) {
@@ -114,21 +136,26 @@ QDate HeadingReader::dateOf(const QString& text) {
         date = dateIn(text, otherFormats_);
     }
     dates_.insert(text, date);
+    lastDate_ = date;
     return date;
 }
 
 QDate HeadingReader::dateIn(const QString& text, const QList<DateFormat>& formats) {
     for (const DateFormat& format : formats) {
-        QDate date = format.locale.toDate(text, format.format);
-        if (date.isValid()) {
-            // A two-digit year is read as 19yy; the trainer has only written logs since 2000.
-            if (!format.format.contains(u"yyyy") && date.year() < 2000) {
-                date = date.addYears(100);
-            }
+        if (const QDate date = writtenDate(text, format.locale, format.format); date.isValid()) {
             return date;
         }
     }
     return {};
+}
+
+QDate writtenDate(const QString& text, const QLocale& locale, const QString& format) {
+    QDate date = locale.toDate(text, format);
+    // A two-digit year is read as 19yy; the trainer has only written logs since 2000.
+    if (date.isValid() && !format.contains(u"yyyy") && date.year() < 2000) {
+        date = date.addYears(100);
+    }
+    return date;
 }
 
 }  // namespace vexar

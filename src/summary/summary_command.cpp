@@ -2,21 +2,25 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QSaveFile>
-#include <QSet>
 #include <optional>
 
 #include "app/trainer_fonts.h"
+#include "modules/class_report/class_report.h"
 #include "platform/module_loader.h"
-#include "summary/class_summary.h"
-#include "summary/summary_table.h"
+#include "results/key_tally_file.h"
+#include "summary/class_keys.h"
+#include "summary/html_report.h"
+#include "summary/log_batches.h"
+#include "summary/log_inputs.h"
+#include "summary/pupil_table.h"
+#include "summary/record_csv.h"
+#include "summary/report_contents.h"
+#include "summary/summary_output.h"
 
 namespace vexar {
 namespace {
 
-void say(QIODevice& err, const QString& text) {
-    err.write(QStringLiteral("vexar: %1\n").arg(text).toUtf8());
-}
+using namespace Qt::StringLiterals;
 
 // Drawing the PDF needs the toolkit's fonts, and so an application object; without a display, the one
 // of the offscreen platform is enough.
@@ -32,93 +36,144 @@ std::optional<QGuiApplication> applicationForDrawing() {
     return std::make_optional<QGuiApplication>(argc, argv);
 }
 
-bool writePdf(const ClassSummary& summary, QIODevice& out, QString& error) {
+bool writePdf(const ReportDocument& report, QIODevice& out, QString& error) {
     // The module is looked for from the program's folder, which the application object knows.
     std::optional<QGuiApplication> application = applicationForDrawing();
     const auto write = reinterpret_cast<WriteClassReportFunction>(
         moduleFunction("vexar_class_report", "vexarWriteClassReport"));
     if (write == nullptr) {
-        error = QStringLiteral("модуль отчётов не найден");
+        error = u"модуль отчётов не найден"_s;
         return false;
     }
-    write(classReport(summary), out, error);
+    write(report, out, error);
     return error.isEmpty();
 }
 
-// Writes to the named file only once the whole summary is there: a file left from before stays as it
-// was when writing fails.
-bool writeFile(const QString& path, QIODevice& err, const std::function<bool(QIODevice&, QString&)>& write) {
-    QSaveFile file(path);
-    QString error;
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
-    } else if (write(file, error) && file.commit()) {
-        return true;
-    } else if (error.isEmpty()) {
-        error = file.errorString();
+void sayAll(QIODevice& err, const QStringList& notes) {
+    for (const QString& note : notes) {
+        say(err, note);
     }
-    say(err, QStringLiteral("сводку не удалось записать в %1: %2").arg(path, error));
-    return false;
+}
+
+// The file the summary is written to, when it is one.
+QString targetOf(const SummaryRequest& request) {
+    for (const QString* path : {&request.csvPath, &request.pdfPath, &request.htmlPath}) {
+        if (!path->isEmpty() && *path != u"-") {
+            return *path;
+        }
+    }
+    return {};
+}
+
+// The key tallies beside a log, when there are any.
+bool readKeysBeside(const QString& log, ClassSummary& summary, ClassKeys& keys, QIODevice& err) {
+    const QString path = keyTallyPathFor(log);
+    if (!QFileInfo::exists(path)) {
+        return true;
+    }
+    QStringList notes;
+    QString error;
+    const bool whole = readKeyTallyFile(
+        path,
+        [&](KeyTallyRecord&& record) {
+            if (const std::optional<int> pupil = summary.pupilFor(record.surname, record.date)) {
+                keys.add(*pupil, record.tally);
+            }
+        },
+        notes, error);
+    sayAll(err, notes);
+    if (!whole) {
+        say(err, error);
+    }
+    return whole;
 }
 
 }  // namespace
 
 int runSummary(const SummaryRequest& request, QIODevice& out, QIODevice& err) {
+    const LogInputs inputs = findLogs(request.logs);
+    sayAll(err, inputs.notes);
+    sayAll(err, inputs.errors);
+    int status = inputs.errors.isEmpty() ? 0 : 1;
     // The summary never takes the place of a log it reads.
-    const QString target =
-        QFileInfo(request.pdfPath.isEmpty() ? request.csvPath : request.pdfPath).canonicalFilePath();
-    for (const QString& log : request.logs) {
-        if (!target.isEmpty() && QFileInfo(log).canonicalFilePath() == target) {
-            say(err, QStringLiteral("сводка не записана: %1 — это журнал, который она читает").arg(log));
+    const QString target = targetOf(request);
+    if (const std::optional<FileIdentity> written = target.isEmpty() ? std::nullopt : fileIdentity(target)) {
+        const qsizetype log = inputs.identities.indexOf(written);
+        if (log >= 0) {
+            say(err, u"сводка не записана: %1 — это журнал, который она читает"_s.arg(inputs.logs[log]));
             return 1;
         }
     }
-    ClassSummary summary;
-    HeadingReader headings;
-    int status = 0;
-    // A log named twice (or by two names) would count each of its records twice.
-    QSet<QString> seen;
-    for (const QString& log : request.logs) {
-        const QString canonical = QFileInfo(log).canonicalFilePath();
-        if (!canonical.isEmpty() && seen.contains(canonical)) {
-            say(err, QStringLiteral("%1: этот журнал уже прочитан, второй раз не считается").arg(log));
-            continue;
-        }
-        seen.insert(canonical);
-        LogNotes notes;
-        QString error;
-        const bool whole = readLogFile(
-            log, headings, [&summary](LogRecord&& record) { summary.add(std::move(record)); }, notes, error);
-        for (const QStringList* list : {&notes.skippedLines, &notes.unfinished}) {
-            for (const QString& note : *list) {
-                say(err, note);
+    const bool report = !request.pdfPath.isEmpty() || !request.htmlPath.isEmpty();
+    ClassSummary summary(request.filter, {!request.csvPath.isEmpty(), report});
+    ClassKeys keys;
+    LogBatches batches(inputs.logs);
+    LogBatches::Batch batch;
+    QStringList outOfRange;
+    while (batches.next(batch)) {
+        qsizetype done = 0;
+        const auto addUpTo = [&](qsizetype upTo, const QString& log) {
+            for (; done < upTo; ++done) {
+                LogRecord& record = batch.records[done];
+                const qsizetype line = record.line;
+                const QDate date = record.heading.date;
+                if (summary.add(std::move(record)) == ClassSummary::Added::outOfRange) {
+                    outOfRange.append(
+                        u"%1:%2: запись от %3 — такой даты на часах тренажёра не бывает, в "
+                        u"сводку она не вошла"_s.arg(log, QString::number(line), dayText(date)));
+                }
+            }
+        };
+        for (const LogBatches::LogEnd& end : batch.ends) {
+            const QString& log = inputs.logs[end.log];
+            addUpTo(end.records, log);
+            sayAll(err, end.notes.readAsUtf8);
+            sayAll(err, end.notes.skippedLines);
+            sayAll(err, end.notes.unfinished);
+            sayAll(err, std::exchange(outOfRange, {}));
+            if (!end.whole) {
+                say(err, end.error);
+                status = 1;
+            }
+            if (report && !readKeysBeside(log, summary, keys, err)) {
+                status = 1;
             }
         }
-        if (!whole) {
-            say(err, error);
-            status = 1;
-        }
+        addUpTo(batch.records.size(), inputs.logs.value(batch.openLog));
     }
     summary.finish();
-    if (!request.pdfPath.isEmpty()) {
-        const bool written = writeFile(request.pdfPath, err, [&summary](QIODevice& file, QString& error) {
-            return writePdf(summary, file, error);
-        });
-        return written ? status : 1;
+    for (const QString& name : summary.pupilsNotFound()) {
+        say(err, u"ученика «%1» среди прочитанных записей нет"_s.arg(name));
     }
-    if (!request.csvPath.isEmpty() && request.csvPath != u"-") {
-        const bool written = writeFile(request.csvPath, err, [&summary](QIODevice& file, QString&) {
-            writeCsv(summary, file);
+    for (const int pupil : summary.pupils()) {
+        if (const QString note = mergedSpellingsNote(summary, pupil); !note.isEmpty()) {
+            say(err, note);
+        }
+    }
+    bool written = true;
+    if (!request.pdfPath.isEmpty()) {
+        written = writeSummaryTo(request.pdfPath, out, err, [&](QIODevice& file, QString& error) {
+            return writePdf(classReportDocument(summary, keys), file, error);
+        });
+    } else if (!request.htmlPath.isEmpty()) {
+        written = writeSummaryTo(request.htmlPath, out, err, [&](QIODevice& file, QString&) {
+            writeHtmlReport(classReportDocument(summary, keys), file);
             return true;
         });
-        return written ? status : 1;
-    }
-    if (request.csvPath == u"-") {
-        writeCsv(summary, out);
+    } else if (!request.csvPath.isEmpty()) {
+        if (const qsizetype lines = summary.rows()->size() + 1; lines > kSpreadsheetRows) {
+            say(err,
+                u"в CSV будет %1 строк, а лист электронной таблицы вмещает %2: строки после них она не "
+                u"покажет; сузьте сводку (--from, --to, --pupil)"_s.arg(QString::number(lines),
+                                                                        QString::number(kSpreadsheetRows)));
+        }
+        written = writeSummaryTo(request.csvPath, out, err, [&](QIODevice& file, QString& error) {
+            return writeCsv(summary, file, error);
+        });
     } else {
         writeTerminalTable(summary, out);
     }
-    return status;
+    return written ? status : 1;
 }
 
 }  // namespace vexar

@@ -64,10 +64,16 @@ summary=$(env -u DISPLAY "$VEXAR" --summary "$E2E_TMP/vexa.txt" 2>"$E2E_TMP/summ
     e2e_fail "--summary failed: $(cat "$E2E_TMP/summary.err")"
 row=$(grep '^Иванов ' <<<"$summary") || e2e_fail "no row for Иванов in: $summary"
 read -r -a cells <<<"$row"
-# Фамилия, date, time, level, count, unit, errors, seconds, speed, best
-[[ "${cells[3]} ${cells[4]} ${cells[5]} ${cells[6]} ${cells[7]} ${cells[8]} ${cells[9]}" == \
-    "Ру2 $E2E_COUNT зн $E2E_ERRORS $E2E_SECONDS $E2E_SPEED $E2E_SPEED" ]] ||
-    e2e_fail "the summary's row '$row' is not the log's figures $E2E_COUNT $E2E_ERRORS $E2E_SECONDS $E2E_SPEED"
+# Pupil, level, runs, minutes, first, latest and best speed, unit, errors per 100 signs, last day
+[[ "${cells[1]} ${cells[2]} ${cells[4]} ${cells[5]} ${cells[6]} ${cells[7]}" == \
+    "Ру2 1 $E2E_SPEED $E2E_SPEED $E2E_SPEED зн/мин" ]] ||
+    e2e_fail "the summary's row '$row' is not the log's run at $E2E_SPEED зн/мин"
+# The record's own figures, in the CSV: pupil, surname, date and time, level, count, unit, errors,
+# seconds, speed, best.
+csv=$(env -u DISPLAY "$VEXAR" --summary "$E2E_TMP/vexa.txt" --csv - 2>>"$E2E_TMP/summary.err") ||
+    e2e_fail "--csv failed: $(cat "$E2E_TMP/summary.err")"
+grep -q "^Иванов;Иванов;[0-9: -]*;Ру2;$E2E_COUNT;зн;$E2E_ERRORS;$E2E_SECONDS;$E2E_SPEED;$E2E_SPEED"$'\r'"\$" <<<"$csv" ||
+    e2e_fail "the CSV does not hold the log's figures $E2E_COUNT $E2E_ERRORS $E2E_SECONDS $E2E_SPEED: $csv"
 env -u DISPLAY LD_DEBUG=files "$VEXAR" --summary "$E2E_TMP/vexa.txt" --pdf "$E2E_TMP/class.pdf" 2>"$E2E_TMP/pdf.err" ||
     e2e_fail "--pdf failed: $(grep -v '^ *[0-9]*:' "$E2E_TMP/pdf.err")"
 grep -q "file=$PREFIX/.*libvexar_class_report.so" "$E2E_TMP/pdf.err" ||

@@ -65,7 +65,36 @@ QByteArray twoRecords() {
                      dateTimeItem(kMoment.addSecs(600), QLocale(u"ru_RU"_s)));
 }
 
+// The same log as an editor may have saved it again: in UTF-8, with or without its byte-order mark,
+// and with its line ends changed.
+enum class Saved { asWritten, utf8, utf8WithMark, lfOnly, crOnly, crCrLf };
+QByteArray savedAs(const QByteArray& log, Saved saved) {
+    QByteArray bytes = log;
+    switch (saved) {
+        case Saved::asWritten:
+            break;
+        case Saved::utf8:
+            bytes = cp1251::decode(log).toUtf8();
+            break;
+        case Saved::utf8WithMark:
+            bytes = "\xEF\xBB\xBF" + cp1251::decode(log).toUtf8();
+            break;
+        case Saved::lfOnly:
+            bytes.replace("\r\n", "\n");
+            break;
+        case Saved::crOnly:
+            bytes.replace("\r\n", "\r");
+            break;
+        case Saved::crCrLf:
+            bytes.replace("\r\n", "\r\r\n");
+            break;
+    }
+    return bytes;
+}
+
 }  // namespace
+
+Q_DECLARE_METATYPE(Saved)
 
 class TestLogReader : public QObject {
     Q_OBJECT
@@ -75,6 +104,7 @@ class TestLogReader : public QObject {
     void recordsReadBackAsTheTrainerWroteThem_data() {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<TraineeRecord>("record");
+        QTest::addColumn<Saved>("saved");
         const TraineeRecord allNine = recordOf(u"Петрова-Водкина"_s, {{Level::Рус1, stats(11, 1, 61, 10)},
                                                                       {Level::Рус2, stats(22, 2, 62, 21)},
                                                                       {Level::Рус3, stats(33, 3, 63, 31)},
@@ -87,13 +117,25 @@ class TestLogReader : public QObject {
         const TraineeRecord extremes = recordOf(u"Ёлкина Алёна"_s, {{Level::Рус2, stats(32767, -5, 32767, 0)},
                                                                     {Level::Анг3, stats(1, 0, 0, -32768)}});
         for (const char* locale : {"ru_RU", "C", "en_US", "uk_UA", "de_DE"}) {
-            QTest::addRow("all nine, %s", locale) << QString::fromLatin1(locale) << allNine;
-            QTest::addRow("extremes, %s", locale) << QString::fromLatin1(locale) << extremes;
+            QTest::addRow("all nine, %s", locale)
+                << QString::fromLatin1(locale) << allNine << Saved::asWritten;
+            QTest::addRow("extremes, %s", locale)
+                << QString::fromLatin1(locale) << extremes << Saved::asWritten;
             QTest::addRow("none worked, %s", locale)
-                << QString::fromLatin1(locale) << recordOf(u"Сидоров"_s, {});
+                << QString::fromLatin1(locale) << recordOf(u"Сидоров"_s, {}) << Saved::asWritten;
             QTest::addRow("a surname after a digit, %s", locale)
                 << QString::fromLatin1(locale)
-                << recordOf(u"7Б Орлов"_s, {{Level::Рус3, stats(9, 1, 30, 18)}});
+                << recordOf(u"7Б Орлов"_s, {{Level::Рус3, stats(9, 1, 30, 18)}}) << Saved::asWritten;
+        }
+        for (const char* locale : {"ru_RU", "en_US"}) {
+            for (const auto& [saved, name] :
+                 {std::pair{Saved::utf8, "UTF-8"}, std::pair{Saved::utf8WithMark, "UTF-8 marked"},
+                  std::pair{Saved::crOnly, "CR alone"}}) {
+                QTest::addRow("all nine, %s, saved in %s", locale, name)
+                    << QString::fromLatin1(locale) << allNine << saved;
+                QTest::addRow("extremes, %s, saved in %s", locale, name)
+                    << QString::fromLatin1(locale) << extremes << saved;
+            }
         }
     }
     void recordsReadBackAsTheTrainerWroteThem() {
@@ -105,6 +147,12 @@ class TestLogReader : public QObject {
         QVERIFY(log.append(logRecord(record, dateTimeItem(kMoment, QLocale(locale)))));
         QVERIFY(log.append(logRecord(record, dateTimeItem(kMoment.addDays(40), QLocale(locale)))));
         log.close();
+        QFETCH(Saved, saved);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const QByteArray written = savedAs(file.readAll(), saved);
+        QVERIFY(file.resize(0) && file.write(written) == written.size());
+        file.close();
 
         HeadingReader headings;
         QList<LogRecord> records;
@@ -180,6 +228,104 @@ class TestLogReader : public QObject {
                      QStringList{u"vexa.txt:3: запись ещё не дописана до конца и в сводку не вошла"_s});
         }
         QCOMPARE(readBytes(log).records.size(), 2);
+    }
+
+    // A log saved again in an editor reads as the trainer wrote it, whatever encoding and line ends the
+    // editor chose; a log in UTF-8 is named on the way.
+    void aLogSavedAgainReadsAsWritten_data() {
+        QTest::addColumn<Saved>("saved");
+        QTest::addColumn<QStringList>("utf8Note");
+        const QStringList note{
+            u"класс/vexa.txt: журнал записан не в Windows-1251, а в UTF-8 (видимо, его "
+            u"сохранили в текстовом редакторе) и прочитан как UTF-8"_s};
+        QTest::newRow("as the trainer wrote it") << Saved::asWritten << QStringList();
+        QTest::newRow("UTF-8") << Saved::utf8 << note;
+        QTest::newRow("UTF-8 with its byte-order mark") << Saved::utf8WithMark << note;
+        QTest::newRow("LF alone") << Saved::lfOnly << QStringList();
+        QTest::newRow("CR alone") << Saved::crOnly << QStringList();
+        QTest::newRow("CR CR LF") << Saved::crCrLf << QStringList();
+    }
+    void aLogSavedAgainReadsAsWritten() {
+        QFETCH(Saved, saved);
+        QFETCH(QStringList, utf8Note);
+        const ReadBack back = readBytes(savedAs(twoRecords(), saved), u"класс/vexa.txt"_s);
+        QCOMPARE(back.notes.readAsUtf8, utf8Note);
+        QCOMPARE(back.notes.skippedLines, QStringList());
+        QCOMPARE(back.notes.unfinished, QStringList());
+        QCOMPARE(back.records.size(), 2);
+        QCOMPARE(back.records[0].heading.surname, u"Иванов"_s);
+        QCOMPARE(back.records[1].heading.surname, u"Петрова"_s);
+        QCOMPARE(back.records[1].line, 3);
+        QCOMPARE(levelsOf(back.records[1]),
+                 (QList<std::pair<Level, QList<int>>>{{Level::Рус1, {40, 2, 60, 40}},
+                                                      {Level::Рус4, {12, 0, 300, 2}}}));
+    }
+
+    // Whatever its line ends, the last record of a log being appended to is left out until its last
+    // line has its end; a CR at the very end ends a line only where the log's lines end in CR alone.
+    void aRecordBeingWrittenIsLeftOutWhateverTheLineEnds_data() {
+        QTest::addColumn<Saved>("saved");
+        QTest::addColumn<QByteArray>("cut");
+        QTest::addColumn<int>("records");
+        QTest::newRow("CR LF, cut after the CR") << Saved::asWritten << QByteArray("\r") << 1;
+        QTest::newRow("CR LF, a level line cut") << Saved::asWritten << QByteArray(" Ру4: сл 12") << 1;
+        QTest::newRow("CR alone, cut after the CR") << Saved::crOnly << QByteArray("\r") << 2;
+        QTest::newRow("CR alone, a level line cut") << Saved::crOnly << QByteArray(" Ру4: сл 12") << 1;
+        QTest::newRow("UTF-8, a level line cut") << Saved::utf8 << QByteArray(" Ру4: сл 12") << 1;
+    }
+    void aRecordBeingWrittenIsLeftOutWhateverTheLineEnds() {
+        QFETCH(Saved, saved);
+        QFETCH(QByteArray, cut);
+        QFETCH(int, records);
+        // The second record without its last line end, then with only part of its last line.
+        QByteArray log = savedAs(twoRecords(), saved);
+        log.chop(saved == Saved::crOnly ? 1 : 2);
+        if (cut != "\r") {
+            log.truncate(log.lastIndexOf(saved == Saved::crOnly ? '\r' : '\n') + 1);
+            log += saved == Saved::utf8 ? cut : cp1251::encode(QString::fromUtf8(cut));
+        } else {
+            log += cut;
+        }
+        const ReadBack back = readBytes(log);
+        QCOMPARE(back.records.size(), records);
+        QCOMPARE(back.notes.skippedLines, QStringList());
+        QCOMPARE(back.notes.unfinished,
+                 records == 2
+                     ? QStringList()
+                     : QStringList{u"vexa.txt:3: запись ещё не дописана до конца и в сводку не вошла"_s});
+    }
+
+    // A line longer than any record's (a file that is no log, without line ends) is noted as one
+    // skipped line, cut for its note, and the records after it are read.
+    void anOverlongLineIsNotedAndPassedOver() {
+        const QByteArray log = QByteArray(3 << 20, 'x') + "\r\n" + twoRecords();
+        const ReadBack back = readBytes(log);
+        QCOMPARE(back.notes.skippedLines,
+                 QStringList{u"vexa.txt:1: строка не из записи результатов, пропущена: «"_s +
+                             QString(60, u'x') + u"…»"_s});
+        QCOMPARE(back.records.size(), 2);
+        QCOMPARE(back.records[1].line, 4);
+    }
+
+    // Bytes that cannot be UTF-8, or a file of ASCII alone, are read as Windows-1251, however much of
+    // the file before them would be UTF-8.
+    void aFileThatIsNotUtf8ThroughoutIsWindows1251_data() {
+        QTest::addColumn<QByteArray>("log");
+        QTest::addColumn<QString>("surname");
+        const QByteArray utf8 = savedAs(twoRecords(), Saved::utf8);
+        QTest::newRow("UTF-8, then a record appended by the trainer")
+            << utf8 + logRecord(recordOf(u"Ёлкин"_s, {}), dateTimeItem(kMoment, QLocale(u"ru_RU"_s)))
+            << cp1251::decode(u"Иванов"_s.toUtf8());
+        QTest::newRow("a record after a megabyte of ASCII")
+            << QByteArray(3 << 19, '#') + "\r\n" + twoRecords() << u"Иванов"_s;
+    }
+    void aFileThatIsNotUtf8ThroughoutIsWindows1251() {
+        QFETCH(QByteArray, log);
+        QFETCH(QString, surname);
+        const ReadBack back = readBytes(log);
+        QCOMPARE(back.notes.readAsUtf8, QStringList());
+        QVERIFY(!back.records.isEmpty());
+        QCOMPARE(back.records.first().heading.surname, surname);
     }
 
     // A copy whose line ends were changed to LF alone, or whose trailing spaces an editor dropped,
