@@ -116,12 +116,13 @@ void writeHtmlReport(const ReportDocument& report, QIODevice& out) {
         html += paragraph(u"p"_s, report.subtitle, u" class=\"subtitle\""_s);
     }
     html += u"</header>\n"_s;
-    // The class's section comes first in the report; every later one is a pupil's.
-    for (qsizetype i = 0; i < report.sections.size(); ++i) {
-        html += section(report.sections[i], i > 0);
-    }
-    html += u"</body>\n</html>\n"_s;
     out.write(html.toUtf8());
+    // Written a section at a time: a school's page runs to tens of megabytes, never held whole. The
+    // class's section comes first in the report; every later one is a pupil's.
+    for (qsizetype i = 0; i < report.sections.size(); ++i) {
+        out.write(section(report.sections[i], i > 0).toUtf8());
+    }
+    out.write("</body>\n</html>\n");
 }
 
 }  // namespace vexar
