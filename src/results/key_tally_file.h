@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "summary/record_heading.h"
 #include "trainee/key_tally.h"
 
 namespace vexar {
@@ -36,8 +37,9 @@ QByteArray keyTallyRecord(const KeyTally& tally, const QString& dateTime, const 
 // lines kept; a record of a version this program does not know, or whose date cannot be read, whole; a
 // last record still being written (its last line without a line end), left out. False, with a sentence in
 // `error`, when the file cannot be read at all; a log without a key file beside it is for the caller to
-// pass over before calling.
-bool readKeyTallyFile(const QString& path, const std::function<void(KeyTallyRecord&&)>& take,
-                      QStringList& notes, QString& error);
+// pass over before calling. `headings` reads the records' first lines; one reader for all the files of a
+// class reads each date they hold once.
+bool readKeyTallyFile(const QString& path, HeadingReader& headings,
+                      const std::function<void(KeyTallyRecord&&)>& take, QStringList& notes, QString& error);
 
 }  // namespace vexar

@@ -7,10 +7,9 @@
 #include "app/trainer_fonts.h"
 #include "modules/class_report/class_report.h"
 #include "platform/module_loader.h"
-#include "results/key_tally_file.h"
 #include "summary/class_keys.h"
 #include "summary/html_report.h"
-#include "summary/log_batches.h"
+#include "summary/keys_beside.h"
 #include "summary/log_inputs.h"
 #include "summary/pupil_table.h"
 #include "summary/record_csv.h"
@@ -65,29 +64,6 @@ QString targetOf(const SummaryRequest& request) {
     return {};
 }
 
-// The key tallies beside a log, when there are any.
-bool readKeysBeside(const QString& log, ClassSummary& summary, ClassKeys& keys, QIODevice& err) {
-    const QString path = keyTallyPathFor(log);
-    if (!QFileInfo::exists(path)) {
-        return true;
-    }
-    QStringList notes;
-    QString error;
-    const bool whole = readKeyTallyFile(
-        path,
-        [&](KeyTallyRecord&& record) {
-            if (const std::optional<int> pupil = summary.pupilFor(record.surname, record.date)) {
-                keys.add(*pupil, record.tally);
-            }
-        },
-        notes, error);
-    sayAll(err, notes);
-    if (!whole) {
-        say(err, error);
-    }
-    return whole;
-}
-
 }  // namespace
 
 int runSummary(const SummaryRequest& request, QIODevice& out, QIODevice& err) {
@@ -105,9 +81,16 @@ int runSummary(const SummaryRequest& request, QIODevice& out, QIODevice& err) {
         }
     }
     const bool report = !request.pdfPath.isEmpty() || !request.htmlPath.isEmpty();
-    ClassSummary summary(request.filter, {!request.csvPath.isEmpty(), report});
+    // Held so that a PDF's writers can have the records' memory once the report's document is made.
+    std::optional<ClassSummary> held(std::in_place, request.filter,
+                                     SummaryKeeping{!request.csvPath.isEmpty(), report});
+    ClassSummary& summary = *held;
     ClassKeys keys;
-    LogBatches batches(inputs.logs);
+    std::optional<KeysBeside> keysBeside;
+    if (report) {
+        keysBeside.emplace(inputs.logs);
+    }
+    LogBatches batches(inputs.logs, readLogFile);
     LogBatches::Batch batch;
     QStringList outOfRange;
     while (batches.next(batch)) {
@@ -124,8 +107,8 @@ int runSummary(const SummaryRequest& request, QIODevice& out, QIODevice& err) {
                 }
             }
         };
-        for (const LogBatches::LogEnd& end : batch.ends) {
-            const QString& log = inputs.logs[end.log];
+        for (const LogBatches::FileEnd& end : batch.ends) {
+            const QString& log = inputs.logs[end.file];
             addUpTo(end.records, log);
             sayAll(err, end.notes.readAsUtf8);
             sayAll(err, end.notes.skippedLines);
@@ -135,11 +118,11 @@ int runSummary(const SummaryRequest& request, QIODevice& out, QIODevice& err) {
                 say(err, end.error);
                 status = 1;
             }
-            if (report && !readKeysBeside(log, summary, keys, err)) {
+            if (report && !keysBeside->take(end.file, summary, keys, err)) {
                 status = 1;
             }
         }
-        addUpTo(batch.records.size(), inputs.logs.value(batch.openLog));
+        addUpTo(batch.records.size(), inputs.logs.value(batch.openFile));
     }
     summary.finish();
     for (const QString& name : summary.pupilsNotFound()) {
@@ -152,8 +135,10 @@ int runSummary(const SummaryRequest& request, QIODevice& out, QIODevice& err) {
     }
     bool written = true;
     if (!request.pdfPath.isEmpty()) {
+        const ReportDocument document = classReportDocument(summary, keys);
+        held.reset();
         written = writeSummaryTo(request.pdfPath, out, err, [&](QIODevice& file, QString& error) {
-            return writePdf(classReportDocument(summary, keys), file, error);
+            return writePdf(document, file, error);
         });
     } else if (!request.htmlPath.isEmpty()) {
         written = writeSummaryTo(request.htmlPath, out, err, [&](QIODevice& file, QString&) {

@@ -1,7 +1,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include "exercises/target_keys.h"
 #include "platform/cp1251.h"
 #include "results/key_tally_file.h"
@@ -26,9 +25,10 @@ struct ReadBack {
 
 ReadBack readFile(const QString& path) {
     ReadBack back;
+    HeadingReader headings;
     back.read = readKeyTallyFile(
-        path, [&back](KeyTallyRecord&& record) { back.records.append(std::move(record)); }, back.notes,
-        back.error);
+        path, headings, [&back](KeyTallyRecord&& record) { back.records.append(std::move(record)); },
+        back.notes, back.error);
     return back;
 }
 
@@ -171,17 +171,23 @@ class TestKeyTallyFile : public QObject {
         QCOMPARE(keyTallyRecord(KeyTally{}, dateTimeItem(kMoment), u"Иванов"_s), QByteArray());
     }
 
-    // Written by hand or by another program: LF alone, an editor's byte-order mark, spaces doubled.
+    // Written by hand or by another program: LF alone, an editor's byte-order mark, spaces doubled, tabs
+    // and a no-break space between the words, noughts before a count.
     void looserTextReadsTheSame() {
         QTemporaryDir folder;
         const QByteArray text =
             "\xEF\xBB\xBFvexar-keys 1 20.12.2026 17:43:07Иванов\n"
-            "Ру:  ф 12/3   \" 1/1\n";
+            "Ру:  ф 12/3   \" 1/1\n"
+            "Ан:\tq\xC2\xA0"
+            "7/0 w 0003/01\t\n";
         const ReadBack back = readFile(written(folder, text));
         QCOMPARE(back.notes, QStringList());
         QCOMPARE(back.records.size(), 1);
         QCOMPARE(back.records[0].surname, u"Иванов"_s);
-        QVERIFY(sameTally(back.records[0].tally, tallyOf({{true, 29, 12, 3}, {true, 2, 1, 1}})));
+        const int q = keyboard::targetKey(false, 'q');
+        const int w = keyboard::targetKey(false, 'w');
+        QVERIFY(sameTally(back.records[0].tally,
+                          tallyOf({{true, 29, 12, 3}, {true, 2, 1, 1}, {false, q, 7, 0}, {false, w, 3, 1}})));
     }
 
     // A line that cannot be read is named by file and line and skipped; the records around it, and the

@@ -34,8 +34,10 @@ QList<KeyTallyRecord> keyRecordsIn(const QString& path) {
     QList<KeyTallyRecord> records;
     QStringList notes;
     QString error;
+    HeadingReader headings;
     readKeyTallyFile(
-        path, [&records](KeyTallyRecord&& record) { records.append(std::move(record)); }, notes, error);
+        path, headings, [&records](KeyTallyRecord&& record) { records.append(std::move(record)); }, notes,
+        error);
     return records;
 }
 

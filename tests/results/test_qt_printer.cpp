@@ -1,31 +1,25 @@
 #include <QPrinterInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "modules/printing/send_document.h"
+#include "pdf_reading.h"
 #include "platform/module_loader.h"
 #include "platform/qt_printer.h"
 #include "results/record_format.h"
 
 using namespace vexar;
+using namespace vexar::test;
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QString run(const QString& tool, const QStringList& arguments) {
-    QProcess process;
-    process.start(tool, arguments);
-    process.waitForFinished();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 // The text lines of a PDF as poppler reads them, without the blanks at their ends and the empty ones.
 QStringList textLinesOf(const QString& pdf) {
     QStringList lines;
-    for (const QString& line : run(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s}).split(u'\n')) {
+    for (const QString& line : toolOutput(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s}).split(u'\n')) {
         const QString text = line.trimmed();
         if (!text.isEmpty() && text != u"\f") {
             lines.append(text);
@@ -70,7 +64,7 @@ class TestQtPrinter : public QObject {
         QVERIFY(!outcome.sentToPrinter);
         QCOMPARE(outcome.where, pdf);
         QCOMPARE(outcome.error, QString());
-        const QString info = run(u"pdfinfo"_s, {pdf});
+        const QString info = toolOutput(u"pdfinfo"_s, {pdf});
         QVERIFY2(info.contains(
                      QRegularExpression(u"Page size:\\s+4(19|20)(\\.\\d+)? x 595(\\.\\d+)? pts \\(A5\\)"_s)),
                  qPrintable(info));

@@ -1,15 +1,15 @@
 #include <QBuffer>
 #include <QImage>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "modules/class_report/class_report.h"
+#include "pdf_reading.h"
 #include "platform/module_loader.h"
 #include "summary/keyboard_heat.h"
 
 using namespace vexar;
+using namespace vexar::test;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -45,32 +45,25 @@ ReportDocument classOf(const QStringList& surnames) {
     return report;
 }
 
-QString run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0) {
-        qFatal("%s failed: %s", qPrintable(program), process.readAllStandardError().constData());
-    }
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-int pageCount(const QString& pdf) {
-    const QRegularExpressionMatch pages =
-        QRegularExpression(u"^Pages:\\s+(\\d+)$"_s, QRegularExpression::MultilineOption)
-            .match(run(u"pdfinfo"_s, {pdf}));
-    return pages.hasMatch() ? pages.captured(1).toInt() : -1;
-}
-
 // The page's text as pdftotext reads it, one line of the page to a line.
 QStringList pageLines(const QString& pdf, int page) {
     const QString number = QString::number(page);
-    QStringList lines = run(u"pdftotext"_s, {u"-f"_s, number, u"-l"_s, number, u"-layout"_s, pdf, u"-"_s})
-                            .split(u'\n', Qt::SkipEmptyParts);
+    QStringList lines =
+        toolOutput(u"pdftotext"_s, {u"-f"_s, number, u"-l"_s, number, u"-layout"_s, pdf, u"-"_s})
+            .split(u'\n', Qt::SkipEmptyParts);
     for (QString& line : lines) {
         line = line.simplified();
     }
     lines.removeAll(QString());
     return lines;
+}
+
+// The text at the foot of the page, below everything the page holds.
+QString footerOf(const QString& pdf, int page) {
+    const QString number = QString::number(page);
+    return toolOutput(u"pdftotext"_s, {u"-f"_s, number, u"-l"_s, number, u"-x"_s, u"0"_s, u"-y"_s, u"790"_s,
+                                       u"-W"_s, u"595"_s, u"-H"_s, u"52"_s, u"-layout"_s, pdf, u"-"_s})
+        .simplified();
 }
 
 }  // namespace
@@ -110,6 +103,12 @@ class TestPdfReport : public QObject {
         QTest::newRow("one") << QStringList{u"Абрамова"_s};
         QTest::newRow("characters of markup and formulas")
             << QStringList{u"=1+1"_s, u"-2"_s, u"@A1"_s, u"<script>alert(1)</script>"_s, u"\"; DROP"_s};
+        // A class this size is drawn in parts on several threads and the parts joined.
+        QStringList large;
+        for (int i = 1; i <= 40; ++i) {
+            large.append(u"Ученик%1"_s.arg(i, 2, 10, QChar(u'0')));
+        }
+        QTest::newRow("a large class") << large;
     }
     void eachPupilBeginsAPage() {
         QFETCH(QStringList, surnames);
@@ -117,16 +116,27 @@ class TestPdfReport : public QObject {
         QFile file(pdf);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.read(5) == "%PDF-");
-        QCOMPARE(pageCount(pdf), 1 + surnames.size());
-        const QStringList first = pageLines(pdf, 1);
-        QCOMPARE(first.value(0), u"Результаты класса"_s);
+        // The class's pages (one, or more for a large class), then one per pupil; under each page the
+        // report's title and the page's number in the whole report.
+        const int pages = pdfPageCount(pdf);
+        const int classPages = pages - int(surnames.size());
+        QCOMPARE(classPages, surnames.size() > 30 ? 2 : 1);
+        QStringList classLines;
+        for (int page = 1; page <= classPages; ++page) {
+            const QStringList lines = pageLines(pdf, page);
+            QCOMPARE(footerOf(pdf, page), u"Результаты класса %1"_s.arg(page));
+            classLines += lines;
+        }
+        QCOMPARE(classLines.value(0), u"Результаты класса"_s);
         for (const QString& surname : surnames) {
-            QVERIFY2(first.contains(surname + u' ' + QString::number(50 + surnames.indexOf(surname))),
+            QVERIFY2(classLines.contains(surname + u' ' + QString::number(50 + surnames.indexOf(surname))),
                      qPrintable(surname));
         }
         for (qsizetype i = 0; i < surnames.size(); ++i) {
-            const QStringList page = pageLines(pdf, int(i) + 2);
+            const int number = classPages + int(i) + 1;
+            const QStringList page = pageLines(pdf, number);
             QCOMPARE(page.value(0), surnames[i]);
+            QCOMPARE(footerOf(pdf, number), u"Результаты класса %1"_s.arg(number));
             QVERIFY(page.contains(u"Дата Уровень Скорость"_s));
             QVERIFY(page.contains(u"09.12.2026 Ру2 43"_s));
         }
@@ -140,7 +150,7 @@ class TestPdfReport : public QObject {
             table.rows.append({u"Ученик%1"_s.arg(i, 3, 10, QChar(u'0')), QString::number(i)});
         }
         const QString pdf = writtenPdf({u"Отчёт"_s, {}, {{u"Класс"_s, {}, {table}, {}, {}}}}, u"long.pdf"_s);
-        const int pages = pageCount(pdf);
+        const int pages = pdfPageCount(pdf);
         QVERIFY(pages >= 3);
         QStringList rows;
         for (int page = 1; page <= pages; ++page) {
@@ -192,8 +202,8 @@ class TestPdfReport : public QObject {
                                         u"Ошибки по клавишам"_s, u"30 % и больше"_s, u"не задавалась"_s}) {
             QVERIFY2(text.contains(expected), qPrintable(expected));
         }
-        run(u"pdftoppm"_s, {u"-f"_s, u"2"_s, u"-l"_s, u"2"_s, u"-r"_s, u"50"_s, u"-png"_s, u"-singlefile"_s,
-                            pdf, folder_.filePath(u"page"_s)});
+        toolOutput(u"pdftoppm"_s, {u"-f"_s, u"2"_s, u"-l"_s, u"2"_s, u"-r"_s, u"50"_s, u"-png"_s,
+                                   u"-singlefile"_s, pdf, folder_.filePath(u"page"_s)});
         const QImage page(folder_.filePath(u"page.png"_s));
         QVERIFY(!page.isNull());
         const auto pixelsOf = [&page](const QColor& colour) {

@@ -27,8 +27,11 @@ const QColor kRule(0xBB, 0xBB, 0xBB);
 
 class ReportPages {
   public:
-    ReportPages(const ReportDocument& report, QPdfWriter& writer, QPainter& painter)
+    enum class Mode { draw, count };
+
+    ReportPages(const ReportDocument& report, QPdfWriter& writer, QPainter& painter, Mode mode)
         : report_(report),
+          drawing_(mode == Mode::draw),
           writer_(writer),
           painter_(painter),
           area_(painter.viewport()),
@@ -37,20 +40,25 @@ class ReportPages {
           padding_(dots(kCellPaddingMm)),
           gap_(dots(kGapMm)) {}
 
-    void draw() {
+    // The pages the run took.
+    int draw(const SectionRun& run) {
+        page_ = run.firstPage - 1;
         painter_.setPen(figure::kInk);
-        drawText(report_.title, font(kTitlePoints, true), gap_ / 3);
-        if (!report_.subtitle.isEmpty()) {
-            drawText(report_.subtitle, font(kCaptionPoints, false), gap_);
+        if (run.first == 0) {
+            drawText(report_.title, font(kTitlePoints, true), gap_ / 3);
+            if (!report_.subtitle.isEmpty()) {
+                drawText(report_.subtitle, font(kCaptionPoints, false), gap_);
+            }
+            top_ += gap_;
         }
-        top_ += gap_;
-        for (qsizetype i = 0; i < report_.sections.size(); ++i) {
-            if (i > 0) {
+        for (qsizetype i = run.first; i < run.end; ++i) {
+            if (i > run.first) {
                 newPage();
             }
             drawSection(report_.sections[i]);
         }
         drawFooter();
+        return page_ - (run.firstPage - 1);
     }
 
   private:
@@ -68,7 +76,9 @@ class ReportPages {
 
     void newPage() {
         drawFooter();
-        writer_.newPage();
+        if (drawing_) {
+            writer_.newPage();
+        }
         top_ = 0;
     }
 
@@ -85,11 +95,17 @@ class ReportPages {
         painter_.setFont(font);
         const QRect box = painter_.boundingRect(QRect(0, 0, area_.width(), bottom()), Qt::TextWordWrap, text);
         makeRoom(box.height() + keepWithNext);
-        painter_.drawText(QRect(0, top_, area_.width(), box.height()), Qt::TextWordWrap, text);
+        if (drawing_) {
+            painter_.drawText(QRect(0, top_, area_.width(), box.height()), Qt::TextWordWrap, text);
+        }
         top_ += box.height() + gapAfter;
     }
 
     void drawFooter() {
+        if (!drawing_) {
+            ++page_;
+            return;
+        }
         painter_.setFont(font(kBodyPoints - 1, false));
         const QRect line(0, area_.height() - lineHeight_, area_.width(), lineHeight_);
         painter_.drawText(line, Qt::AlignRight | Qt::AlignVCenter, QString::number(++page_));
@@ -123,16 +139,22 @@ class ReportPages {
         const double width = std::min<double>(dots(kFigureWidthMm), area_.width());
         const int height = int(width * picture.size.height() / picture.size.width() + 0.5);
         drawText(title, font(kCaptionPoints, true), gap_ / 3, height);
-        paintFigure(painter_, picture, QRectF(0, top_, width, height));
+        if (drawing_) {
+            paintFigure(painter_, picture, QRectF(0, top_, width, height));
+        }
         top_ += height + gap_;
     }
 
     void drawRow(const QStringList& cells, const ReportTable& table, const TableLayout& layout, bool heading,
                  bool shaded) {
+        const int height = heading ? layout.headingHeight : lineHeight_;
+        if (!drawing_) {
+            top_ += height;
+            return;
+        }
         const QFont rowFont = font(kBodyPoints, heading);
         painter_.setFont(rowFont);
         const QFontMetrics metrics(rowFont, painter_.device());
-        const int height = heading ? layout.headingHeight : lineHeight_;
         const int right = std::accumulate(layout.widths.cbegin(), layout.widths.cend(), 0);
         if (heading || shaded) {
             painter_.fillRect(QRect(0, top_, right, height), heading ? kHeadingFill : kShade);
@@ -182,6 +204,7 @@ class ReportPages {
     }
 
     const ReportDocument& report_;
+    const bool drawing_;  // or only laid out, to count the pages
     QPdfWriter& writer_;
     QPainter& painter_;
     QRect area_;
@@ -195,8 +218,14 @@ class ReportPages {
 
 }  // namespace
 
-void drawReportPages(const ReportDocument& report, QPdfWriter& writer, QPainter& painter) {
-    ReportPages(report, writer, painter).draw();
+void drawReportPages(const ReportDocument& report, const SectionRun& run, QPdfWriter& writer,
+                     QPainter& painter) {
+    ReportPages(report, writer, painter, ReportPages::Mode::draw).draw(run);
+}
+
+int countReportPages(const ReportDocument& report, const SectionRun& run, QPdfWriter& writer,
+                     QPainter& painter) {
+    return ReportPages(report, writer, painter, ReportPages::Mode::count).draw(run);
 }
 
 }  // namespace vexar
