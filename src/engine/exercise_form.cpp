@@ -1,5 +1,6 @@
 #include "engine/exercise_form.h"
 
+#include <array>
 #include <cmath>
 
 #include "engine/colors.h"
@@ -239,24 +240,43 @@ void ExerciseForm::placeProgressBar() {
 // those two rows. The keyboard and its bands move up as one until the last band ends a margin above
 // the bottom edge, though never into the Start button or the Caps Lock warning above; the warning
 // itself keeps clear of the Start button.
+namespace {
+
+double bottomOf(const QWidget* widget) {
+    return twipsTop(widget) + twipsSize(widget).height();
+}
+
+// A row of labels, some of which a screen may lack.
+using LabelRow = std::array<QWidget*, 3>;
+
+double tallest(const LabelRow& row) {
+    double height = 0;
+    for (const QWidget* label : row) {
+        height = label ? std::max(height, twipsSize(label).height()) : height;
+    }
+    return height;
+}
+
+// Puts the row's labels at one top, each at the left it has; returns the right edge of the row.
+double putRowAt(const LabelRow& row, double top) {
+    double right = 0;
+    for (QWidget* label : row) {
+        if (label) {
+            moveTwips(label, twipsLeft(label), top);
+            right = std::max(right, twipsLeft(label) + twipsSize(label).width());
+        }
+    }
+    return right;
+}
+
+}  // namespace
+
 void ExerciseForm::fitBelowKeyboard(QSizeF display) {
     constexpr double gap = kSmallDisplayMargin;
-    const auto bottomOf = [](const QWidget* widget) { return twipsTop(widget) + twipsSize(widget).height(); };
-    const auto tallest = [](std::initializer_list<const QWidget*> row) {
-        double height = 0;
-        for (const QWidget* widget : row) {
-            if (widget) {
-                height = std::max(height, twipsSize(widget).height());
-            }
-        }
-        return height;
-    };
-    const std::initializer_list<QWidget*> figures = {Label8, Label9, Label10};
-    const std::initializer_list<QWidget*> captions = {Label11, Label12, Label13};
-    const double figuresHeight = tallest({Label8, Label9, Label10});
-    const double captionsHeight = tallest({Label11, Label12, Label13});
+    const LabelRow figures = {Label8, Label9, Label10};
+    const LabelRow captions = {Label11, Label12, Label13};
     const double bands = row_.progress.topOffset + twipsSize(ProgressBar1).height() + gap +
-                         std::max(figuresHeight + gap + captionsHeight, twipsSize(Command1).height());
+                         std::max(tallest(figures) + gap + tallest(captions), twipsSize(Command1).height());
 
     // On a low display the Caps Lock warning's share comes up to the Start button: it goes below it.
     if (Label1->geometry().intersects(Command22->geometry())) {
@@ -275,20 +295,8 @@ void ExerciseForm::fitBelowKeyboard(QSizeF display) {
     moveTwips(ProgressBar1, twipsLeft(ProgressBar1) + (display.width() - kDesignedWidth) / 2,
               twipsTop(ProgressBar1));
     const double figuresTop = bottomOf(ProgressBar1) + gap;
-    const double captionsTop = figuresTop + figuresHeight + gap;
-    double rowsRight = 0;
-    for (QWidget* figure : figures) {
-        if (figure) {
-            moveTwips(figure, twipsLeft(figure), figuresTop);
-            rowsRight = std::max(rowsRight, twipsLeft(figure) + twipsSize(figure).width());
-        }
-    }
-    for (QWidget* caption : captions) {
-        if (caption) {
-            moveTwips(caption, twipsLeft(caption), captionsTop);
-            rowsRight = std::max(rowsRight, twipsLeft(caption) + twipsSize(caption).width());
-        }
-    }
+    const double rowsRight =
+        std::max(putRowAt(figures, figuresTop), putRowAt(captions, figuresTop + tallest(figures) + gap));
     const double resultWidth = twipsSize(Command1).width();
     const double resultLeft =
         std::min(std::max(twipsLeft(Command1), rowsRight + gap), display.width() - resultWidth - gap);
