@@ -85,8 +85,7 @@ e2e_level_line() {
 }
 
 e2e_display_change_lesson() {
-    local binary=$1
-    readonly LIT_ROUNDS=6
+    local binary=$1 lit_rounds=6
     e2e_start_trainer "$binary"
 
     # Halfway through the surname the display shrinks to 800 × 600: the title screen takes its
@@ -96,7 +95,7 @@ e2e_display_change_lesson() {
     e2e_resize_display 800 600
     local box rule
     box=$(e2e_colour_box "$E2E_RED")
-    rule="$(awk -v l="$(e2e_title_lift)" -v W=12000 'function px(v) { return int(v / 15 + 0.5) }
+    rule="$(awk -v l="$(e2e_title_lift)" -v W="$((E2E_SIZE[0] * 15))" 'function px(v) { return int(v / 15 + 0.5) }
         BEGIN { printf "105 33 %d %d", px((W - 1572) * 0.77), px(9600 - l) }')"
     e2e_inside_of "$box" "$rule" || e2e_fail "the title screen's \"Результат\" shows as '$box', the rule puts it at '$rule'"
     e2e_keys 29 44 40 "$KEY_TAB" 15 # "нов", five minutes
@@ -115,9 +114,9 @@ e2e_display_change_lesson() {
     # Level 1 at 1024 × 768; lit keys typed, the display shrinks to 800 × 600, more lit keys.
     e2e_click_level_button 3600 8250
     e2e_click_start 0.5 0.15
-    e2e_type_lit_keys "$LIT_ROUNDS" "${E2E_SIZE[@]}"
+    e2e_type_lit_keys "$lit_rounds" "${E2E_SIZE[@]}"
     e2e_resize_display 800 600
-    e2e_type_lit_keys "$LIT_ROUNDS" "${E2E_SIZE[@]}"
+    e2e_type_lit_keys "$lit_rounds" "${E2E_SIZE[@]}"
     sleep 1.2
     e2e_click_exercise_results 612
     e2e_click_back_to_title
@@ -156,8 +155,8 @@ e2e_display_change_lesson() {
         e2e_fail "level 2: ${BASH_REMATCH[1]} signs and ${BASH_REMATCH[2]} errors for $typed keys"
     ((BASH_REMATCH[1] >= 2)) || e2e_fail "level 2: ${BASH_REMATCH[1]} signs, a sweep went unanswered"
     e2e_level_line Ру1 '^ Ру1: зн ([0-9]+) ош ([0-9]+) вр ([0-9]+) сек'
-    ((BASH_REMATCH[1] == 2 * LIT_ROUNDS && BASH_REMATCH[2] == 0)) ||
-        e2e_fail "level 1: ${BASH_REMATCH[1]} signs and ${BASH_REMATCH[2]} errors for $((2 * LIT_ROUNDS)) lit keys"
+    ((BASH_REMATCH[1] == 2 * lit_rounds && BASH_REMATCH[2] == 0)) ||
+        e2e_fail "level 1: ${BASH_REMATCH[1]} signs and ${BASH_REMATCH[2]} errors for $((2 * lit_rounds)) lit keys"
     e2e_level_line Ру4 '^ Ру4: сл ([0-9]+) вр ([0-9]+) сек'
     ((BASH_REMATCH[1] == 2)) || e2e_fail "level 4: ${BASH_REMATCH[1]} words for the two typed: ${words[*]}"
     echo "PASS: the surname, level 2, level 1 and level 4 went on through three display changes"

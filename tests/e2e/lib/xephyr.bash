@@ -49,6 +49,7 @@ e2e_start_resizable_display() {
     [[ -n "$E2E_XEPHYR_WINDOW" ]] || e2e_fail "Xephyr's window is not on the outer display"
     export DISPLAY=":$(head -n1 "$E2E_TMP/display")"
     setxkbmap -layout us
+    # shellcheck disable=SC2034 # the display's size now, read by the tests' steps
     E2E_SIZE=("$width" "$height")
 }
 
@@ -75,6 +76,7 @@ e2e_resize_display() {
     done
     [[ "$geometry" == "${width}x${height}" ]] ||
         e2e_fail "the trainer's window is $geometry on a display of ${width}x${height}"
+    # shellcheck disable=SC2034
     E2E_SIZE=("$width" "$height")
     sleep 0.5 # the screens are painted again
 }
