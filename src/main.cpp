@@ -21,6 +21,7 @@
 #include "platform/system_clock.h"
 #include "platform/task_bar.h"
 #include "platform/wayland_buffers.h"
+#include "platform/x11_display_size.h"
 #include "platform/x11_pointer.h"
 #include "results/background_log.h"
 #include "results/log_spool.h"
@@ -79,6 +80,8 @@ int main(int argc, char* argv[]) {
     screens.show(ScreenId::Титул);
     keepOffTaskBar(&screens);
     screens.showOnWholeDisplay();
+    X11DisplaySize displaySize;
+    QObject::connect(&displaySize, &X11DisplaySize::resized, &screens, &Screens::displayResized);
     // The keyboard grab and the sound device come after the first frame, so the title screen never
     // waits for them; the start-up sound plays as soon as the device is there.
     // Records an earlier run could not write to its log go there now, off the interface thread.

@@ -21,6 +21,8 @@ packages=(
     # end-to-end tests and benchmarks: a private X server (xvfb-run needs xauth), real key and
     # pointer events, the PDF printout
     xvfb xauth xdotool x11-xkb-utils x11-utils poppler-utils
+    # a display that changes its size under the trainer: a resizable X server nested in Xvfb
+    xserver-xephyr
     # installing and packaging: the menu entry and AppStream checks, the Debian package and its
     # checks, and the screenshot reading of the installed program's end-to-end test
     appstream desktop-file-utils dpkg-dev fakeroot file lintian imagemagick

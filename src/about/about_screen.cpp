@@ -27,6 +27,10 @@ namespace vexar {
 }
 
 void Справка::load() {
+    arrange();
+}
+
+void Справка::arrange() {
     fillDisplay();
     const QSizeF display = displayTwips();
     moveTwips(Label1, freeShareLeft(Label1, display, 0.5), display.height() * 0.1);

@@ -11,6 +11,7 @@ class Справка : public Form {
     Справка(Context& context, const QString& logPath, QWidget* parent);
 
     void load() override;
+    void arrange() override;
 
     Label* Label1;
     Button* Command1;

@@ -1,5 +1,6 @@
 #include "engine/exercise_form.h"
 
+#include <array>
 #include <cmath>
 
 #include "engine/colors.h"
@@ -160,7 +161,7 @@ void ExerciseForm::activate() {
     if (row_.progressMaximumAt == ProgressMaximumAt::Activation) {
         setProgressMaximum();
     }
-    place();
+    arrange();
 }
 
 QWidget* ExerciseForm::control(Control which) const {
@@ -191,9 +192,12 @@ QWidget* ExerciseForm::control(Control which) const {
     return nullptr;
 }
 
-void ExerciseForm::place() {
+void ExerciseForm::arrange() {
     fillDisplay();
     const QSizeF display = displayTwips();
+    if (content_) {
+        content_->arrange(display, 0);
+    }
     for (const ControlPlace& spot : row_.places) {
         if (QWidget* widget = control(spot.control)) {
             const QSizeF own = twipsSize(widget);
@@ -201,7 +205,14 @@ void ExerciseForm::place() {
                       coordinate(spot.top, display.height(), own.height()));
         }
     }
-    // The progress bar goes last, from controls already placed.
+    placeProgressBar();
+    if (content_ && !content_->extent().isEmpty() && belowDesignedSize(display)) {
+        fitBelowKeyboard(display);
+    }
+}
+
+// The progress bar goes last, from controls already placed.
+void ExerciseForm::placeProgressBar() {
     const ProgressPlace& bar = row_.progress;
     const double left = bar.left == ProgressPlace::OfLabel11 ? twipsLeft(Label11) : bar.fixedLeft;
     double top = 0;
@@ -220,6 +231,76 @@ void ExerciseForm::place() {
     }
     const double width = bar.width == ProgressPlace::ToCommand1 ? twipsLeft(Command1) - left : bar.fixedWidth;
     setTwipsGeometry(ProgressBar1, left, top, std::max(width, 0.0), twipsSize(ProgressBar1).height());
+}
+
+// Below the designed size the keyboard screens' designed places pile up under the keyboard: at
+// 800 × 600 the bar and the keys cover "Результат" and the figures, at 1024 × 600 the figures lie
+// under the bar. There the keyboard stays whole, and under it come, one band after another, the bar
+// (at the keyboard's left as designed), the figures, and their captions, with "Результат" beside
+// those two rows. The keyboard and its bands move up as one until the last band ends a margin above
+// the bottom edge, though never into the Start button or the Caps Lock warning above; the warning
+// itself keeps clear of the Start button.
+namespace {
+
+double bottomOf(const QWidget* widget) {
+    return twipsTop(widget) + twipsSize(widget).height();
+}
+
+// A row of labels, some of which a screen may lack.
+using LabelRow = std::array<QWidget*, 3>;
+
+double tallest(const LabelRow& row) {
+    double height = 0;
+    for (const QWidget* label : row) {
+        height = label ? std::max(height, twipsSize(label).height()) : height;
+    }
+    return height;
+}
+
+// Puts the row's labels at one top, each at the left it has; returns the right edge of the row.
+double putRowAt(const LabelRow& row, double top) {
+    double right = 0;
+    for (QWidget* label : row) {
+        if (label) {
+            moveTwips(label, twipsLeft(label), top);
+            right = std::max(right, twipsLeft(label) + twipsSize(label).width());
+        }
+    }
+    return right;
+}
+
+}  // namespace
+
+void ExerciseForm::fitBelowKeyboard(QSizeF display) {
+    constexpr double gap = kSmallDisplayMargin;
+    const LabelRow figures = {Label8, Label9, Label10};
+    const LabelRow captions = {Label11, Label12, Label13};
+    const double bands = row_.progress.topOffset + twipsSize(ProgressBar1).height() + gap +
+                         std::max(tallest(figures) + gap + tallest(captions), twipsSize(Command1).height());
+
+    // On a low display the Caps Lock warning's share comes up to the Start button: it goes below it.
+    if (Label1->geometry().intersects(Command22->geometry())) {
+        moveTwips(Label1, twipsLeft(Label1), bottomOf(Command22) + gap);
+    }
+    const QRectF keys = content_->extent();
+    const double above = std::max(bottomOf(Command22), bottomOf(Label1)) + gap;
+    const double overrun = keys.bottom() + bands + gap - display.height();
+    const double lift = std::clamp(overrun, 0.0, std::max(0.0, keys.top() - above));
+    if (lift > 0) {
+        content_->arrange(display, lift);
+        placeProgressBar();
+    }
+    // The bar's designed left suits the keyboard's place on a display of the designed width; it moves
+    // with the keyboard on a narrower one.
+    moveTwips(ProgressBar1, twipsLeft(ProgressBar1) + (display.width() - kDesignedWidth) / 2,
+              twipsTop(ProgressBar1));
+    const double figuresTop = bottomOf(ProgressBar1) + gap;
+    const double rowsRight =
+        std::max(putRowAt(figures, figuresTop), putRowAt(captions, figuresTop + tallest(figures) + gap));
+    const double resultWidth = twipsSize(Command1).width();
+    const double resultLeft =
+        std::min(std::max(twipsLeft(Command1), rowsRight + gap), display.width() - resultWidth - gap);
+    moveTwips(Command1, resultLeft, figuresTop);
 }
 
 void ExerciseForm::countTarget(int key) {

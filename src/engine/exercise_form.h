@@ -28,6 +28,7 @@ class ExerciseForm : public Form {
     void setContent(std::unique_ptr<LevelContent> content) { content_ = std::move(content); }
 
     void activate() override;
+    void arrange() override;
     bool queryUnload() override { return !row_.refusesClose; }
     void formKeyUp(int keyCode, int shift) override;
 
@@ -74,7 +75,8 @@ class ExerciseForm : public Form {
     void startKeyDown(int& keyCode);
     void setProgressMaximum();
     void showProgress();
-    void place();
+    void placeProgressBar();
+    void fitBelowKeyboard(QSizeF display);
     QWidget* control(Control which) const;
     std::array<KeyCounts, keyboard::kKeyCount>& keyTally() const;
 

@@ -129,6 +129,7 @@ QSizeF Form::displayTwips() const {
 
 void Form::fillDisplay() {
     const QSizeF display = displayTwips();
+    arrangedFor_ = display;
     setTwipsGeometry(this, 0, 0, display.width(), display.height());
 }
 

@@ -43,9 +43,16 @@ class Form : public QWidget {
   public:
     Form(Context& context, QWidget* parent);
 
-    virtual void load() {}                       // the first showing
-    virtual void activate() {}                   // every time the screen comes to the front
+    virtual void load() {}      // the first showing
+    virtual void activate() {}  // every time the screen comes to the front
+    // Places the screen over the whole display and its controls by the screen's own rule for the
+    // display's present size. It runs at every activation and again, on every loaded screen, whenever
+    // the display's size changes; it only moves and sizes controls, so a run, its figures, the target
+    // and the focus go on as they were.
+    virtual void arrange() { fillDisplay(); }
     virtual bool queryUnload() { return true; }  // false refuses a request to close the screen
+    // The display's size in twips the screen was last arranged for.
+    QSizeF arrangedFor() const { return arrangedFor_; }
     // Another screen has come over this one: its background picture is let go until it is shown again.
     void covered();
 
@@ -76,7 +83,7 @@ class Form : public QWidget {
     void setBackground(std::uint32_t bgr, const QString& svgFile);
     // The display's size in twips, asked afresh at every activation.
     QSizeF displayTwips() const;
-    // Moves the form to the top left corner and gives it the whole display.
+    // Moves the form to the top left corner and gives it the whole display: the first step of arranging.
     void fillDisplay();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -89,6 +96,7 @@ class Form : public QWidget {
     bool previewsKeys_ = false;
     QList<QPointer<QWidget>> focusOrder_;
     SvgCanvas* background_ = nullptr;
+    QSizeF arrangedFor_;
 };
 
 }  // namespace vexar

@@ -42,4 +42,8 @@ void place(QWidget* control, QSizeF display, double f, double g) {
     moveTwips(control, freeShareLeft(control, display, f), freeShareTop(control, display, g));
 }
 
+bool belowDesignedSize(QSizeF display) {
+    return display.width() < kDesignedWidth || display.height() < kDesignedHeight;
+}
+
 }  // namespace vexar

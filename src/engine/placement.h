@@ -25,4 +25,11 @@ double freeShareLeft(const QWidget* control, QSizeF display, double f);
 double freeShareTop(const QWidget* control, QSizeF display, double g);
 void place(QWidget* control, QSizeF display, double f, double g);
 
+// The designed places suit displays from 1024 × 768 pixels up. On a smaller one a screen moves the
+// controls that would run off it or into each other, keeping this margin to the edges and between them.
+inline constexpr double kDesignedWidth = 1024 * kTwipsPerPixel;
+inline constexpr double kDesignedHeight = 768 * kTwipsPerPixel;
+inline constexpr double kSmallDisplayMargin = 90;
+bool belowDesignedSize(QSizeF display);
+
 }  // namespace vexar

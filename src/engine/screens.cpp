@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 
 #include "engine/form.h"
@@ -21,10 +22,42 @@ Screens::~Screens() {
 
 void Screens::showOnWholeDisplay() {
     if (const QScreen* display = QGuiApplication::primaryScreen()) {
-        setGeometry(display->geometry());
+        display_ = display->geometry();
+        setGeometry(display_);
     }
     showFullScreen();
     activateWindow();
+    if (QWindow* window = windowHandle()) {
+        connect(window, &QWindow::screenChanged, this, &Screens::followDisplay, Qt::UniqueConnection);
+        followDisplay(window->screen());
+    }
+}
+
+void Screens::followDisplay(QScreen* display) {
+    disconnect(displayResize_);
+    if (display) {
+        displayResize_ = connect(display, &QScreen::geometryChanged, this, &Screens::displayResized);
+        display_ = display->geometry();
+    }
+}
+
+// Whether or not the window manager resizes the window too, and whichever comes first, the screens
+// are arranged once for the new size.
+void Screens::displayResized(const QRect& geometry) {
+    display_ = geometry;
+    if (geometry != this->geometry()) {
+        setGeometry(geometry);
+    }
+    arrangeLoaded();
+}
+
+void Screens::arrangeLoaded() {
+    const QSizeF display = displayTwips();
+    for (const auto& [id, form] : loaded_) {
+        if (form && form->arrangedFor() != display) {
+            form->arrange();
+        }
+    }
 }
 
 void Screens::define(ScreenId id, Factory factory) {
@@ -113,7 +146,7 @@ void Screens::endProgram() {
 
 QSizeF Screens::displayTwips() const {
     const QScreen* display = screen() ? screen() : QGuiApplication::primaryScreen();
-    const QSize size = display ? display->size() : this->size();
+    const QSize size = display_.isValid() ? display_.size() : display ? display->size() : this->size();
     return {toTwips(size.width()), toTwips(size.height())};
 }
 
@@ -132,6 +165,7 @@ void Screens::resizeEvent(QResizeEvent*) {
             form->setGeometry(rect());
         }
     }
+    arrangeLoaded();
 }
 
 }  // namespace vexar

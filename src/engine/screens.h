@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaObject>
 #include <QPointer>
 #include <QSizeF>
 #include <QWidget>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "trainee/trainee_record.h"
+
+class QScreen;
 
 namespace vexar {
 
@@ -35,7 +38,8 @@ class Screens : public QWidget {
     explicit Screens(QWidget* parent = nullptr);
     ~Screens() override;
 
-    // Shows the window over the whole display, also where no window manager makes it full-screen.
+    // Shows the window over the whole display, also where no window manager makes it full-screen, and
+    // keeps it so when the display changes its size.
     void showOnWholeDisplay();
     void define(ScreenId id, Factory factory);
     Form* show(ScreenId id);
@@ -56,7 +60,12 @@ class Screens : public QWidget {
     void endProgram();
     bool isEnding() const { return ending_; }
 
+    // The display's size: the window's screen's, or the one last told by displayResized.
     QSizeF displayTwips() const;
+    // The display took another size (a projector plugged in, the resolution switched): the window
+    // covers the display's new area, also where no window manager resizes a full-screen window, and
+    // every loaded screen arranges itself for it at once.
+    void displayResized(const QRect& geometry);
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -64,11 +73,15 @@ class Screens : public QWidget {
 
   private:
     void bringToFront(Form* form);
+    void followDisplay(QScreen* display);
+    void arrangeLoaded();
 
     std::map<ScreenId, Factory> factories_;
     std::map<ScreenId, QPointer<Form>> loaded_;
     std::vector<QPointer<Form>> zOrder_;  // bottom first
     bool ending_ = false;
+    QMetaObject::Connection displayResize_;
+    QRect display_;  // invalid until the window is shown
 };
 
 }  // namespace vexar

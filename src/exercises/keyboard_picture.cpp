@@ -24,13 +24,21 @@ KeyboardPicture::KeyboardPicture(std::span<const PictureKey> keys, QWidget* scre
     }
 }
 
-void KeyboardPicture::place(QSizeF display) {
+void KeyboardPicture::place(QSizeF display, double lift) {
     const double x0 = (display.width() - keyboard::kWidth) * 0.5;
-    const double y0 = display.height() * keyboard::kTopShare;
+    const double y0 = display.height() * keyboard::kTopShare - lift;
     for (qsizetype i = 0; i < buttons_.size(); ++i) {
         const PictureKey& entry = table_[std::size_t(i)];
         moveTwips(buttons_[i], x0 + entry.offset, y0 + entry.row * keyboard::kRowPitch + entry.down);
     }
+}
+
+QRectF KeyboardPicture::extent() const {
+    QRect covered;
+    for (const Button* button : buttons_) {
+        covered |= button->geometry();
+    }
+    return {toTwips(covered.x()), toTwips(covered.y()), toTwips(covered.width()), toTwips(covered.height())};
 }
 
 Button* KeyboardPicture::key(const QString& name) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <cstdint>
@@ -24,8 +25,10 @@ class KeyboardPicture {
 
     KeyboardPicture(std::span<const PictureKey> keys, QWidget* screen);
 
-    // Every key at the origin x0 = (W − keyboard width) ÷ 2, y0 = H × 0.36 plus its own offsets.
-    void place(QSizeF display);
+    // Every key at the origin x0 = (W − keyboard width) ÷ 2, y0 = H × 0.36 − lift plus its own offsets.
+    void place(QSizeF display, double lift = 0);
+    // The area the keys cover, in twips.
+    QRectF extent() const;
     Button* key(const QString& name) const;  // null for a name the picture does not have
     const QList<Button*>& keys() const { return buttons_; }
 

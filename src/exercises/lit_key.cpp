@@ -41,7 +41,6 @@ void LitKey::nameЯ() {
 
 void LitKey::activate() {
     nameЯ();
-    keyboard_.place(form_.screens().displayTwips());
 }
 
 const QWidget* LitKey::barAnchor() const {

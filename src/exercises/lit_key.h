@@ -18,6 +18,8 @@ class LitKey : public LevelContent {
     explicit LitKey(ExerciseForm& form);
 
     void activate() override;
+    void arrange(QSizeF display, double lift) override { keyboard_.place(display, lift); }
+    QRectF extent() const override { return keyboard_.extent(); }
     void showNext() override;
     void putKeysAtRest() override { f3(); }
     const QWidget* barAnchor() const override;

@@ -112,6 +112,11 @@ void Рез::buildControls() {
 }
 
 void Рез::load() {
+    arrange();
+    Label1->setCaption(greeting(record().surname));
+}
+
+void Рез::arrange() {
     fillDisplay();
     const QSizeF display = displayTwips();
     moveTwips(Label1, freeShareLeft(Label1, display, 0.5), twipsTop(Label1));
@@ -125,7 +130,6 @@ void Рез::load() {
         moveTwips(line, display.width() * 0.23, twipsTop(line));
     }
     setTwipsGeometry(Сообщение, display.width() * 0.15, 7980, display.width() * 0.7, 900);
-    Label1->setCaption(greeting(record().surname));
 }
 
 void Рез::backToStart() {

@@ -18,6 +18,7 @@ class Рез : public Form, public ResultsBoard {
     Рез(Context& context, BackgroundLog& log, QWidget* parent);
 
     void load() override;
+    void arrange() override;
     // Closing the results screen would bring back the screen beneath after the record was written,
     // and a second "Выход" would write it again: the way out is through "Да" or "Нет".
     bool queryUnload() override { return false; }

@@ -63,13 +63,10 @@ constexpr std::array<LevelButton, 4> kEnglishButtons = {{{Level::Анг1, 8520, 
                                                          {Level::Анг4, 11040, 8280, 0x00C000C0}}};
 constexpr double kLevelButtonSide = 612;
 
-// The designed places suit displays from 1024 × 768 pixels up.
-constexpr double kDesignedWidth = 1024 * kTwipsPerPixel;
-constexpr double kDesignedHeight = 768 * kTwipsPerPixel;
-// On a smaller display the rows under the boxes move up together until the lowest, that of
-// "О программе", ends this far above the bottom edge.
-constexpr double kSmallDisplayMargin = 90;
+// On a display below the designed size the rows under the boxes move up together until the lowest,
+// that of "О программе", ends a margin above the bottom edge.
 constexpr double kAboutRowTop = 9600;
+constexpr double kMinutesLabelWidth = 5316;
 
 }  // namespace
 
@@ -103,7 +100,7 @@ void Титул::buildControls() {
     Label2 = new Label(QStringLiteral("Введите время работы в минутах"), bgr::kNavy, labelFont, this);
     Label2->setAlignment(Qt::AlignCenter);
     Label2->setBackColor(bgr::kRed);
-    setTwipsGeometry(Label2, 5100, 5832, 5316, 384);
+    setTwipsGeometry(Label2, 5100, 5832, kMinutesLabelWidth, 384);
 
     // The surname box comes first in the focus order, so a pupil can start typing at once.
     Text1 = new TextBox(bgr::kYellow, bgr::kNavy, boxFont, this);
@@ -179,8 +176,18 @@ void Титул::connectHandlers() {
 void Титул::activate() {
     platform().layouts.activate(KeyboardLayouts::kRussian);
     platform().sounds.play(sound::kStartUp);
+    arrange();
+    // The prompt was placed with the width it had before; on the first activation that is the empty
+    // label's, so the prompt then starts at the middle of the screen.
+    setPrompt(kPrompt);
+}
+
+void Титул::arrange() {
     fillDisplay();
     const QSizeF display = displayTwips();
+    // The minutes label is narrowed on a small display; each arranging starts from its designed width.
+    setTwipsGeometry(Label2, twipsLeft(Label2), twipsTop(Label2), kMinutesLabelWidth,
+                     twipsSize(Label2).height());
     place(Image1, display, 0.5, 0.1);
     place(Image2, display, 0.9, 0.32);
     place(Picture1, display, 0.08, 0.25);
@@ -190,9 +197,6 @@ void Титул::activate() {
     place(Text2, display, 0.5, 0.4);
     moveTwips(Рез_тат, freeShareLeft(Рез_тат, display, 0.77), display.height() * 0.85);
     fitSmallDisplay(display);
-    // The prompt was placed with the width it had before; on the first activation that is the empty
-    // label's, so the prompt then starts at the middle of the screen.
-    setPrompt(kPrompt);
 }
 
 // Below 1024 × 768 the designed places run off the display ("О программе" and the labels under the
@@ -200,7 +204,7 @@ void Титул::activate() {
 // joins the row of "О программе" at its own left, the minutes label keeps only its text's width, and
 // the prompt is centred on whatever it says, so nothing overlaps the pictures beside it.
 void Титул::fitSmallDisplay(QSizeF display) {
-    smallDisplay_ = display.width() < kDesignedWidth || display.height() < kDesignedHeight;
+    smallDisplay_ = belowDesignedSize(display);
     if (!smallDisplay_) {
         for (const auto& [row, top] : designedRows_) {
             moveTwips(row, twipsLeft(row), top);

@@ -16,6 +16,7 @@ class Титул : public Form, public LevelMenu {
     Титул(Context& context, QWidget* parent);
 
     void activate() override;
+    void arrange() override;
     // The title screen is left only through the results screen, so that every run leaves its record.
     bool queryUnload() override { return false; }
 

@@ -1,7 +1,11 @@
 #include "display.h"
 
+#include <qpa/qplatformnativeinterface.h>
 #include <QApplication>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,6 +27,35 @@ void useOffscreenDisplay(QSize pixels, double devicePixelRatio) {
                    .toUtf8());
     file.close();
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
+}
+
+bool resizeOffscreenDisplay(QSize pixels) {
+    QPlatformNativeInterface* platform = QGuiApplication::platformNativeInterface();
+    if (!platform) {
+        return false;
+    }
+    using Get = QJsonObject (*)(QPlatformNativeInterface*);
+    using Set = void (*)(const QJsonObject&, QPlatformNativeInterface*);
+    const auto get = reinterpret_cast<Get>(platform->nativeResourceForIntegration("configuration"));
+    const auto set = reinterpret_cast<Set>(platform->nativeResourceForIntegration("setConfiguration"));
+    if (!get || !set) {
+        return false;
+    }
+    QJsonObject configuration = get(platform);
+    QJsonArray screens = configuration[QStringLiteral("screens")].toArray();
+    if (screens.isEmpty()) {
+        return false;
+    }
+    QJsonObject first = screens[0].toObject();
+    first[QStringLiteral("width")] = pixels.width();
+    first[QStringLiteral("height")] = pixels.height();
+    screens[0] = first;
+    configuration[QStringLiteral("screens")] = screens;
+    set(configuration, platform);
+    // The platform's notice goes through the toolkit's queue of window-system events.
+    QCoreApplication::processEvents();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen && screen->size() == pixels;
 }
 
 int execOnDisplay(QObject& test, int argc, char* argv[], QSize pixels, double devicePixelRatio) {

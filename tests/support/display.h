@@ -11,5 +11,9 @@ namespace vexar::test {
 // Test object on such a display.
 void useOffscreenDisplay(QSize pixels, double devicePixelRatio = 1.0);
 int execOnDisplay(QObject& test, int argc, char* argv[], QSize pixels, double devicePixelRatio = 1.0);
+// The offscreen display takes another size while the application runs, as a display does when a
+// projector is plugged in or its resolution is switched: the platform announces the new geometry of
+// the screen, and the toolkit tells its windows. Returns false where the platform cannot do that.
+bool resizeOffscreenDisplay(QSize pixels);
 
 }  // namespace vexar::test

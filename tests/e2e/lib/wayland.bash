@@ -104,9 +104,10 @@ e2e_start_trainer() {
 }
 
 # How many pixels of the screen show the compositor's empty ground (grey 63, 63, 63). A screenshot
-# of another size than the display's counts as all uncovered.
+# of another size than the display's (E2E_WIDTH × E2E_HEIGHT, or the WIDTH and HEIGHT given) counts
+# as all uncovered.
 e2e_uncovered_pixels() {
-    local shot="$E2E_TMP/shot.ppm" header=$'P6\n'"$E2E_WIDTH $E2E_HEIGHT"$'\n255\n'
+    local shot="$E2E_TMP/shot.ppm" header=$'P6\n'"${1:-$E2E_WIDTH} ${2:-$E2E_HEIGHT}"$'\n255\n'
     grim -t ppm "$shot" 2>/dev/null || { echo "no screenshot"; return; }
     # The x keeps the header's last line end from being cut off by the command substitution.
     if [[ "$(head -c ${#header} "$shot"; echo x)" != "${header}x" ]]; then

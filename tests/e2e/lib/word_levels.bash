@@ -28,7 +28,7 @@ readonly E2E_OCR_WAYS=("100 50" "150 50" "100 60" "200 40" "150 60" "200 50")
 
 # Takes a screenshot of the whole display, for the readings below.
 e2e_snap() {
-    import -window root "$E2E_TMP/screen.png"
+    e2e_screenshot "$E2E_TMP/screen.png"
 }
 
 # Prints the one line of Russian text that a control shows on the last screenshot, read with tesseract
