@@ -1,6 +1,8 @@
 // Start-up as a user sees it: launches the trainer and the bare window (bare_window: a label and a line
 // edit over the whole display) in turn on an X display and reads the display's pixels back from the
 // server, as often as it answers, from the launch on. Per launch it finds
+//   - the window on the screen: the first look that differs from the empty display at all, black
+//     (the window mapped before it is painted) included;
 //   - the first pixels: the first look at the screen that shows anything but the empty display and
 //     the black of a window mapped before it is painted;
 //   - the complete screen: the first look that shows the program's settled screen, every pixel of it
@@ -91,6 +93,15 @@ class RootPixels {
 
 constexpr std::uint32_t kColour = 0x00ffffff;
 
+bool differs(std::span<const std::uint32_t> now, const std::vector<std::uint32_t>& empty) {
+    for (size_t i = 0; i < now.size(); ++i) {
+        if ((now[i] & kColour) != (empty[i] & kColour)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool shows(std::span<const std::uint32_t> now, const std::vector<std::uint32_t>& empty) {
     for (size_t i = 0; i < now.size(); ++i) {
         if ((now[i] & kColour) != (empty[i] & kColour) && (now[i] & kColour) != 0) {
@@ -136,7 +147,7 @@ struct Program {
     std::string cacheFolder;
     bool freshCache = false;
     Settled settled = {};
-    std::vector<double> first = {}, whole = {}, processorMs = {};
+    std::vector<double> window = {}, first = {}, whole = {}, processorMs = {};
     int incomplete = 0;
 };
 
@@ -255,11 +266,14 @@ void measureOnce(RootPixels& root, const std::vector<std::uint32_t>& empty, Prog
         ++program.incomplete;
         return;
     }
-    std::optional<double> first, whole;
+    std::optional<double> window, first, whole;
     while (!whole && Clock::now() - start < kGiveUp) {
         // A look is dated when it is asked for: the server copies the screen as it reads the request.
         const double at = millisecondsSince(start);
         const auto now = root.look();
+        if (!window && differs(now, empty)) {
+            window = at;
+        }
         if (!first && shows(now, empty)) {
             first = at;
         }
@@ -270,10 +284,11 @@ void measureOnce(RootPixels& root, const std::vector<std::uint32_t>& empty, Prog
     std::this_thread::sleep_until(start + kProcessorAfter);
     const double processor = processorMilliseconds(pid);
     end(pid);
-    if (!first || !whole) {
+    if (!window || !first || !whole) {
         ++program.incomplete;
         return;
     }
+    program.window.push_back(*window);
     program.first.push_back(*first);
     program.whole.push_back(*whole);
     program.processorMs.push_back(processor);
@@ -307,12 +322,18 @@ void print(const Program& program) {
     if (program.first.empty()) {
         return;
     }
+    printFigure("window on the screen", program.window);
     printFigure("first pixels", program.first);
     printFigure("complete screen", program.whole);
     printFigure("processor time in 1.5 s", program.processorMs);
 }
 
 int measure(Display* display, int rounds, const std::string& trainer) {
+    // The empty display is grey, so that a window mapped black before it is painted shows.
+    const Window rootWindow = DefaultRootWindow(display);
+    XSetWindowBackground(display, rootWindow, 0x808080);
+    XClearWindow(display, rootWindow);
+    XSync(display, False);
     RootPixels root(display);
     const auto emptyLook = root.look();
     const std::vector<std::uint32_t> empty(emptyLook.begin(), emptyLook.end());
