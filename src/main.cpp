@@ -17,6 +17,7 @@
 #include "platform/media_error_box.h"
 #include "platform/mixing_random.h"
 #include "platform/qt_printer.h"
+#include "platform/session_bus.h"
 #include "platform/sound_service.h"
 #include "platform/system_clock.h"
 #include "platform/task_bar.h"
@@ -39,6 +40,7 @@ int main(int argc, char* argv[]) {
     }
     // The environment is set while no other thread reads it.
     paintWithoutOpenGlOnWayland();
+    startNoSessionBus();
     // The font configuration is read while the application connects to the display; the toolkit
     // reads fonts only once the first screen is built.
     std::jthread fonts(useTrainerFonts);

@@ -23,6 +23,9 @@ packages=(
     xvfb xauth xdotool x11-xkb-utils x11-utils poppler-utils
     # a display that changes its size under the trainer: a resizable X server nested in Xvfb
     xserver-xephyr
+    # bench_first_pixels reads the display back through X's shared memory extension; the session bus
+    # test asks the D-Bus library for a bus through dbus-send
+    libxext-dev dbus-bin
     # installing and packaging: the menu entry and AppStream checks, the Debian package and its
     # checks, and the screenshot reading of the installed program's end-to-end test
     appstream desktop-file-utils dpkg-dev fakeroot file lintian imagemagick

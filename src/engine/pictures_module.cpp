@@ -82,11 +82,14 @@ void endDrawing() {
 
 }  // namespace
 
-void drawSvg(const QString& svgFile, QImage& image) {
-    if (const RenderSvgFunction render = startDrawing()) {
-        render(svgFile, image);
-        endDrawing();
+bool drawSvg(const QString& svgFile, QImage& image) {
+    const RenderSvgFunction render = startDrawing();
+    if (!render) {
+        return false;
     }
+    const bool drawn = render(svgFile, image);
+    endDrawing();
+    return drawn;
 }
 
 }  // namespace vexar

@@ -10,14 +10,25 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/picture_cache.h"
 #include "engine/pictures_module.h"
 
 namespace vexar {
 
-QImage renderSvg(const QString& svgFile, QSize size, QRgb ground) {
+namespace {
+
+// An image of the size filled with the ground, or transparent; opaque over an opaque ground.
+QImage groundImage(QSize size, QRgb ground) {
     const bool opaque = qAlpha(ground) == 255;
     QImage image(size, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     image.fill(opaque ? QColor(ground) : QColor(Qt::transparent));
+    return image;
+}
+
+}  // namespace
+
+QImage renderSvg(const QString& svgFile, QSize size, QRgb ground) {
+    QImage image = groundImage(size, ground);
     if (!size.isEmpty()) {
         drawSvg(svgFile, image);
     }
@@ -50,6 +61,23 @@ QHash<PictureKey, std::weak_ptr<const QPixmap>>& renderedPictures() {
 QHash<PictureKey, QList<QPointer<SvgCanvas>>>& waitingCanvases() {
     static QHash<PictureKey, QList<QPointer<SvgCanvas>>> waiting;
     return waiting;
+}
+
+// The image made a pixmap that canvases share. The pixmap takes the image's pixels as they are: an
+// opaque one has no alpha channel, and a transparent one is known to have transparent pixels, so none
+// are looked at.
+std::shared_ptr<const QPixmap> sharedPicture(const PictureKey& key, QImage image) {
+    auto shared =
+        std::make_shared<const QPixmap>(QPixmap::fromImage(std::move(image), Qt::NoOpaqueDetection));
+    renderedPictures().insert(key, shared);
+    return shared;
+}
+
+// The picture kept in the cache folder by an earlier rendering, shared from now on; none when none is
+// kept.
+std::shared_ptr<const QPixmap> keptPicture(const PictureKey& key) {
+    QImage image = cachedPicture(key.file, key.size, key.ground);
+    return image.isNull() ? nullptr : sharedPicture(key, std::move(image));
 }
 
 }  // namespace
@@ -95,6 +123,9 @@ void SvgCanvas::paint(QPainter& painter) {
     if (!ready_ || ready_->size() != wanted) {
         if (auto shared = renderedPictures().value({file_, wanted, ground_}).lock()) {
             ready_ = std::move(shared);
+        } else if (requested_ != wanted) {
+            // Kept from an earlier start: drawn in this very frame.
+            ready_ = keptPicture({file_, wanted, ground_});
         }
     }
     if (ready_) {
@@ -123,15 +154,14 @@ void SvgCanvas::render(QSize wanted) {
     }
     QThreadPool& thread = pictureThread();
     thread.start([key, &thread] {
-        QImage image = renderSvg(key.file, key.size, key.ground);
+        QImage image = groundImage(key.size, key.ground);
+        if (drawSvg(key.file, image)) {
+            keepPicture(key.file, key.ground, image);
+        }
         QMetaObject::invokeMethod(
             &thread,
             [key, image = std::move(image)]() mutable {
-                // The pixmap takes the image's pixels as they are: an opaque one has no alpha channel,
-                // and a transparent one is known to have transparent pixels, so none are looked at.
-                auto shared = std::make_shared<const QPixmap>(
-                    QPixmap::fromImage(std::move(image), Qt::NoOpaqueDetection));
-                renderedPictures().insert(key, shared);
+                const auto shared = sharedPicture(key, std::move(image));
                 for (const QPointer<SvgCanvas>& canvas : waitingCanvases().take(key)) {
                     if (canvas) {
                         canvas->deliver(key.size, key.ground, shared);

@@ -13,9 +13,11 @@ class QWidget;
 
 namespace vexar {
 
-// An SVG picture drawn stretched over a widget. It is rendered once per size on the pictures' own
-// worker thread, so showing a screen never waits for its pictures: until the picture is ready the
-// widget shows its own background colour, and the picture appears a moment later. A picture may be
+// An SVG picture drawn stretched over a widget. A picture rendered on an earlier start is read from
+// the cache folder (engine/picture_cache.h) and drawn in the widget's first frame. Else it is rendered
+// once per size on the pictures' own worker thread, so showing a screen never waits for its pictures:
+// until the picture is ready the widget shows its own background colour, and the picture appears a
+// moment later; then it is kept for the next start. A picture may be
 // rendered at a fraction of the widget's resolution and drawn enlarged, which keeps full-screen
 // backgrounds small in memory. Canvases of the same file at the same size over the same ground share
 // one rendered image, which lives as long as one of them holds it: the exercise screens all show the

@@ -53,6 +53,10 @@ void write(const std::shared_ptr<BackgroundLog::Attempt>& attempt, bool groupOnl
 // Through the delivery process; here, where it cannot be started (the program's file replaced by an
 // upgrade meanwhile): a record is better written here than not at all.
 QHash<QString, QString> deliver(const LogSpool& spool, const QStringList& deliverer) {
+    // Most starts find nothing waiting, and start no process for it.
+    if (spool.entries().empty()) {
+        return {};
+    }
     if (const DeliveryRun run = runDeliveryProcess(deliverer, spool.folder()); run.ran) {
         return run.failures;
     }

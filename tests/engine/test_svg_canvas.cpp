@@ -1,5 +1,7 @@
+#include <QFile>
 #include <QPainter>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QThreadPool>
@@ -63,11 +65,14 @@ int largestDifference(const QImage& one, const QImage& other) {
 
 }  // namespace
 
-// Pictures are rendered off the user-interface thread, once per file, size and ground.
+// Pictures are rendered off the user-interface thread, once per file, size and ground. Here no picture
+// is kept between starts (test_picture_cache has them kept): the cache folder cannot be made, as where
+// the user's cache is not writable.
 class SvgCanvasTest : public QObject {
     Q_OBJECT
 
   private slots:
+    void initTestCase();
     void samePictureAtTheSameSizeIsRenderedOnce();
     void anotherSizeFileOrGroundHasItsOwnImage();
     void aPictureNoCanvasHoldsIsRenderedAfresh();
@@ -77,7 +82,17 @@ class SvgCanvasTest : public QObject {
     void aReleasedPictureComesBackWhenPaintedAgain();
     void aCoveredScreenLetsItsBackgroundGoUntilItIsShownAgain();
     void theSvgLibraryLeavesWhileNoPictureIsDrawnAndComesBackForTheNext();
+
+  private:
+    QTemporaryDir folder_;
 };
+
+void SvgCanvasTest::initTestCase() {
+    QVERIFY(folder_.isValid());
+    QFile notAFolder(folder_.filePath(QStringLiteral("cache")));
+    QVERIFY(notAFolder.open(QIODevice::WriteOnly));
+    qputenv("XDG_CACHE_HOME", notAFolder.fileName().toLocal8Bit());
+}
 
 void SvgCanvasTest::samePictureAtTheSameSizeIsRenderedOnce() {
     Canvas first(QStringLiteral("pictures/background_exercise.svg"), QSize(320, 200));

@@ -73,6 +73,34 @@ class TestBackgroundLog : public QObject {
         QCOMPARE(log.progress(), BackgroundLog::Progress::none);
     }
 
+    // The delivery process is started only for records that wait: a start with nothing in the spool
+    // (every start of a school that has its share) costs no second program.
+    void theDeliveryRunsOnlyForRecordsThatWait_data() {
+        QTest::addColumn<bool>("waiting");
+        QTest::addColumn<bool>("started");
+        QTest::newRow("empty spool") << false << false;
+        QTest::newRow("a record waiting") << true << true;
+    }
+    void theDeliveryRunsOnlyForRecordsThatWait() {
+        QFETCH(bool, waiting);
+        QFETCH(bool, started);
+        const QString place = newFolder();
+        const LogSpool spool(place + u"/spool"_s);
+        QVERIFY(QDir().mkpath(spool.folder()));
+        if (waiting) {
+            QVERIFY(spool.keep(place + u"/share/pc1-ivanov.txt"_s, true, recordNumbered(1)));
+        }
+        // A stand-in for the delivery that only tells it was started; it is given the spool last.
+        const QString marker = place + u"/started"_s;
+        const QStringList deliverer{u"/bin/sh"_s, u"-c"_s, u"echo > \"$1\""_s, u"sh"_s, marker};
+        BackgroundLog log({place + u"/vexa.txt"_s, false}, spool.folder(), deliverer);
+
+        log.deliverSpooled();
+
+        QTRY_VERIFY(!log.threadsAtWork());
+        QCOMPARE(QFile::exists(marker), started);
+    }
+
     void aRecordNeitherTheLogNorTheSpoolTakesIsToldLost() {
         const QString place = newFolder();
         QFile plain(place + u"/plain"_s);

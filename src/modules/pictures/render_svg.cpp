@@ -3,10 +3,12 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
-Q_DECL_EXPORT void vexarRenderSvg(const QString& svgFile, QImage& image) {
+Q_DECL_EXPORT bool vexarRenderSvg(const QString& svgFile, QImage& image) {
     QSvgRenderer renderer(svgFile);
-    if (renderer.isValid() && !image.isNull()) {
-        QPainter painter(&image);
-        renderer.render(&painter, QRectF(image.rect()));
+    if (!renderer.isValid() || image.isNull()) {
+        return false;
     }
+    QPainter painter(&image);
+    renderer.render(&painter, QRectF(image.rect()));
+    return true;
 }
