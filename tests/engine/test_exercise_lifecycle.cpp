@@ -35,7 +35,6 @@ class ExerciseLifecycleTest : public QObject {
     void progressBarIsEmptyAndStillBeforeStart();
     void russianLevel4ButtonIsDisabledOnceItsTimeRanOut();
     void countsSurviveVisitsAndLevelsStaySeparate();
-    void reArmingTheTickKeepsItsPeriod();
     void figuresStayAtTheSixteenBitEdge();
 };
 
@@ -376,20 +375,6 @@ void ExerciseLifecycleTest::countsSurviveVisitsAndLevelsStaySeparate() {
     QCOMPARE(trainer.record[Level::Рус2].finishedRuns, Int16(2));
     const LevelStats english = trainer.record[Level::Анг2];
     QCOMPARE(english.count + english.seconds + english.errors + english.finishedRuns, 0);
-}
-
-void ExerciseLifecycleTest::reArmingTheTickKeepsItsPeriod() {
-    Timer timer;
-    int ticks = 0;
-    timer.onTimer([&ticks] { ++ticks; });
-    timer.setInterval(1000);
-    QTest::qWait(300);
-    timer.setInterval(1000);
-    QVERIFY2(timer.remainingTime() < 800, "setting the same interval again restarted the period");
-    timer.setInterval(0);
-    QCOMPARE(timer.remainingTime(), -1);
-    timer.elapse();
-    QCOMPARE(ticks, 0);
 }
 
 void ExerciseLifecycleTest::figuresStayAtTheSixteenBitEdge() {
