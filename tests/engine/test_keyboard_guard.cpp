@@ -1,5 +1,6 @@
 #include <QTest>
 
+#include "engine/colors.h"
 #include "exercise_driver.h"
 
 using namespace vexar;
@@ -66,7 +67,7 @@ void KeyboardGuardTest::capsLockShowsBlinkingWarningAndCountsOnSymbolLevels() {
     const std::uint32_t first = form->Label1->backColor();
     ExerciseDriver::tick(form);
     QVERIFY(first != form->Label1->backColor());
-    QVERIFY(first == 0x000000FF || first == 0x0000FFFF);
+    QVERIFY(first == bgr::kRed || first == bgr::kYellow);
 
     trainer.keys.setCapsLock(true);
     trainer.keys.tap(xkey::CapsLock);

@@ -1,6 +1,7 @@
 #include <QTest>
 #include <random>
 
+#include "engine/colors.h"
 #include "engine/placement.h"
 #include "exercise_driver.h"
 #include "exercises/centre_symbol.h"
@@ -316,7 +317,7 @@ void DictatedSymbolTest::bigButton() {
     Trainer trainer;
     ExerciseForm* form = ExerciseDriver(trainer).open(level, QStringLiteral("5"));
     QCOMPARE(form->Command2->size(), QSize(toPixels(1932), toPixels(1692)));
-    QCOMPARE(form->Command2->backColor(), std::uint32_t(0x00FFC0FF));
+    QCOMPARE(form->Command2->backColor(), bgr::kPalePink);
     QVERIFY(form->Command2->isVisible());
     QCOMPARE(form->Command2->text(), QString());
 }

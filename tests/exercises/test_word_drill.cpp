@@ -4,6 +4,7 @@
 #include <map>
 #include <random>
 
+#include "engine/colors.h"
 #include "exercise_driver.h"
 #include "exercises/word_lists.h"
 
@@ -564,7 +565,7 @@ void WordDrillTest::formDifferences() {
     pictureThread().waitForDone();
     Trainer::settle();
     const QImage screen = form->grab(QRect(0, 0, 8, 8)).toImage();
-    QCOMPARE(screen.pixelColor(4, 4) != QColor(0xC8, 0xE0, 0xFF), pictured);
+    QCOMPARE(screen.pixelColor(4, 4) != QColor(fromBgr(bgr::kPaleBlue)), pictured);
 }
 
 void WordDrillTest::altOnStart_data() {
