@@ -1,3 +1,5 @@
+#include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 #include <set>
 
@@ -6,6 +8,7 @@
 #include "engine/placement.h"
 #include "exercise_driver.h"
 #include "exercises/keyboard_picture.h"
+#include "platform/assets.h"
 
 using namespace vexar;
 using namespace vexar::test;
@@ -45,6 +48,20 @@ bool shows(const QImage& image, QRgb colour) {
         }
     }
     return false;
+}
+
+// The colours a key's picture is filled with, in the order its file (assets/pictures/keys/) gives them.
+QList<QRgb> fillsOf(const QString& picture) {
+    QFile file(assetPath(QStringLiteral("pictures/keys/%1.svg").arg(picture)));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    static const QRegularExpression fill(QStringLiteral("fill=\"(#[0-9a-fA-F]{6})\""));
+    QList<QRgb> colours;
+    for (const QRegularExpressionMatch& match : fill.globalMatch(QString::fromUtf8(file.readAll()))) {
+        colours << QColor::fromString(match.captured(1)).rgb();
+    }
+    return colours;
 }
 
 }  // namespace
@@ -205,12 +222,19 @@ class KeyboardPictureTest : public QObject {
     void pictureKeysShowTheirPictures() {
         Trainer trainer;
         ExerciseForm* form = ExerciseDriver(trainer).open(Level::Рус1, QStringLiteral("5"));
+        const QList<QRgb> backspace = fillsOf(QStringLiteral("backspace"));
+        const QList<QRgb> windows = fillsOf(QStringLiteral("windows"));
+        const QList<QRgb> menu = fillsOf(QStringLiteral("menu"));
+        QVERIFY(backspace.size() >= 2 && !windows.isEmpty() && !menu.isEmpty());
+        const QRgb arrow = backspace.last();  // over the key's pale face
+        const QRgb panes = windows.first();
+        const QRgb pointer = menu.first();
         QCOMPARE(key(form, "Command13")->text(), QString());
-        QVERIFY(shows(key(form, "Command13")->grab().toImage(), qRgb(0, 0, 0x7f)));
-        QVERIFY(shows(key(form, "Command2")->grab().toImage(), qRgb(0, 0, 0x7f)));
-        QVERIFY(shows(key(form, "Command3")->grab().toImage(), qRgb(0, 0, 0x7f)));
-        QVERIFY(shows(key(form, "Command25")->grab().toImage(), qRgb(0xff, 0xff, 0xff)));
-        QVERIFY(!shows(key(form, "Command24")->grab().toImage(), qRgb(0, 0, 0x7f)));
+        QVERIFY(shows(key(form, "Command13")->grab().toImage(), arrow));
+        QVERIFY(shows(key(form, "Command2")->grab().toImage(), panes));
+        QVERIFY(shows(key(form, "Command3")->grab().toImage(), panes));
+        QVERIFY(shows(key(form, "Command25")->grab().toImage(), pointer));
+        QVERIFY(!shows(key(form, "Command24")->grab().toImage(), arrow));
     }
 };
 
