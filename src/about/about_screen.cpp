@@ -10,7 +10,7 @@
 namespace vexar {
 
 Справка::Справка(Context& context, const QString& logPath, QWidget* parent) : Form(context, parent) {
-    setBackground(0x0080FF80, assetPath("pictures/background_about.svg"));
+    setBackground(bgr::kPaleGreen, assetPath("pictures/background_about.svg"));
     // The label shows each CR LF as one line break.
     Label1 = new Label(aboutText(logPath).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), bgr::kBlack,
                        arialFont(9.75, false), this);

@@ -19,7 +19,6 @@ constexpr double kOffDisplay = -2000;
 constexpr std::uint32_t kSalmon = 0x008080FF;
 constexpr std::uint32_t kBlue = 0x00FF0000;
 constexpr std::uint32_t kDarkBlue = 0x00C00000;
-constexpr std::uint32_t kPaleBlue = 0x00FFE0C8;
 constexpr double kFigureHeight = 240;
 constexpr std::uint32_t kSystemShadow = 0x00808080;  // the classic desktop's button shadow grey
 
@@ -41,9 +40,9 @@ QString number(int value) {
 
 ExerciseForm::ExerciseForm(Context& context, const LevelRow& row, QWidget* parent)
     : Form(context, parent), row_(row), guard_(*this) {
-    setBackground(kPaleBlue, row.backgroundPicture
-                                 ? assetPath(QStringLiteral("pictures/background_exercise.svg"))
-                                 : QString());
+    setBackground(bgr::kPaleBlue, row.backgroundPicture
+                                      ? assetPath(QStringLiteral("pictures/background_exercise.svg"))
+                                      : QString());
     setPreviewsKeys(row.previewsKeys);
     buildControls();
     connectHandlers();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QStringView>
 #include <cstdint>
 #include <span>
 
@@ -109,9 +110,24 @@ struct FigureLabels {
     bool opaqueCaptions;   // Label11 to Label13 on the screen's system background colour
 };
 
-// Every way in which the nine exercise screens differ, one row per screen.
+// What the level's screen shows and judges; the exercises make the content for each kind.
+enum class Exercise { LitKey, CentreSymbol, DictatedSymbol, RussianWords, RussianPhrases, EnglishWords };
+
+// Where the level's line in the results log and on the printout begins and ends. People read both, so
+// each keeps its own spacing exactly; the log's prefix also names the level ("Ру2") and its unit ("зн").
+struct RecordFrame {
+    QStringView logPrefix;
+    QStringView logSuffix;
+    QStringView paperPrefix;
+    QStringView paperSuffix;
+};
+
+// Every way in which the nine exercise screens differ, one row per level, in the order of Level.
+// What is kept elsewhere for each level (the title screen's buttons, the results screen's lines, the
+// screens' ids) is checked against this table by tests/engine/test_level_table.cpp.
 struct LevelRow {
     Level level;
+    Exercise exercise;
     const char* layout;
     bool symbolLevel;  // levels 1 to 3: errors counted, guard steps 1 and 5
     KeyReceiver receiver;
@@ -123,6 +139,7 @@ struct LevelRow {
     Grades resultGrades;
     Grades timeUpGrades;
     ResultLine line;
+    RecordFrame record;
     StartKeys startKeys;
     bool refusesClose;
     bool previewsKeys;
@@ -130,22 +147,22 @@ struct LevelRow {
     QPoint pointerFromStart;
     const char* countCaption;  // Label12
     // Command2, the big target (none on level 1): size in twips, colour, font size in points.
-    double targetWidth, targetHeight;
+    double targetWidth = 0, targetHeight = 0;
     std::uint32_t targetColor;
     double targetPoints;
     double startPoints;  // Command22's font
     // Text1, the typing box of levels 4 and 5: width in twips, background, border.
-    double typingWidth;
-    std::uint32_t typingColor;
-    bool typingBorder;
+    double typingWidth = 0;
+    std::uint32_t typingColor = 0;
+    bool typingBorder = false;
     std::span<const ControlPlace> places;
     ProgressPlace progress;
     double resultHeight;  // Command1
     FigureLabels figures;
     // Levels 4 and 5: the typing box's filter, and whether a typed character hides the Caps Lock
     // warning.
-    TypingFilter typingFilter;
-    bool typingHidesCapsWarning;
+    TypingFilter typingFilter = TypingFilter::None;
+    bool typingHidesCapsWarning = false;
     bool backgroundPicture;  // else the form's own colour shows
 };
 

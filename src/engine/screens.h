@@ -23,6 +23,8 @@ enum class ScreenId { Титул, Рез, Справка, Рус1, Рус2, Ру
 constexpr ScreenId screenOf(Level level) {
     return ScreenId(int(ScreenId::Рус1) + int(level));
 }
+// A level added to the level table needs its screen's id here too.
+static_assert(int(ScreenId::Анг4) == int(ScreenId::Рус1) + kLevelCount - 1, "a level without a screen id");
 #else
 enum class ScreenId;
 #endif

@@ -1,5 +1,6 @@
 #include "exercises/level_contents.h"
 
+#include "engine/level_table.h"
 #include "exercises/centre_symbol.h"
 #include "exercises/dictated_symbol.h"
 #include "exercises/lit_key.h"
@@ -8,22 +9,19 @@
 namespace vexar {
 
 std::unique_ptr<LevelContent> makeLevelContent(Level level, ExerciseForm& form) {
-    switch (level) {
-        case Level::Рус1:
-        case Level::Анг1:
+    switch (levelRow(level).exercise) {
+        case Exercise::LitKey:
             return std::make_unique<LitKey>(form);
-        case Level::Рус2:
-        case Level::Анг2:
+        case Exercise::CentreSymbol:
             return std::make_unique<CentreSymbol>(form);
-        case Level::Рус3:
-        case Level::Анг3:
+        case Exercise::DictatedSymbol:
             return std::make_unique<DictatedSymbol>(form);
-        case Level::Рус4:
+        case Exercise::RussianWords:
             return std::make_unique<WordDrill>(form, words::kRussianWords);
-        case Level::Анг4:
-            return std::make_unique<WordDrill>(form, words::kEnglishWords);
-        case Level::Рус5:
+        case Exercise::RussianPhrases:
             return std::make_unique<WordDrill>(form, words::kRussianPhrases);
+        case Exercise::EnglishWords:
+            return std::make_unique<WordDrill>(form, words::kEnglishWords);
     }
     return nullptr;
 }

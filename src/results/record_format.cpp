@@ -3,6 +3,7 @@
 #include <QStringView>
 #include <array>
 
+#include "engine/level_table.h"
 #include "platform/cp1251.h"
 
 namespace vexar {
@@ -11,47 +12,24 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Where a line of one level begins and ends. The log and the paper frame the same numbers differently;
-// people read both, so each keeps its own spacing exactly.
-struct LevelFrame {
-    QStringView logPrefix;
-    QStringView logSuffix;
-    QStringView paperPrefix;
-    QStringView paperSuffix;
-    bool countsErrors;  // the symbol levels count errors, the word and phrase levels do not
-};
-
-// Indexed by Level, in the order of kAllLevels.
-constexpr std::array<LevelFrame, kLevelCount> kLevelFrames = {{
-    {u" Ру1: зн", u"зн / мин;", u" Ру1: зн", u"зн / мин;   ", true},
-    {u" Ру2: зн", u"зн / мин;", u"Ру2: зн", u"зн / мин;     ", true},
-    {u" Ру3: зн", u"зн / мин;", u"Ру3: зн", u"зн / мин;   ", true},
-    {u" Ру4: сл", u"сл / мин;   ", u"Ру4: сл", u"сл / мин;   ", false},
-    {u" Ру5: фр", u"фр / мин;   ", u"Ру5: фр", u"фр / мин;   ", false},
-    {u" Ан1: зн", u"зн / мин;", u"Ан1: зн", u"зн / мин;   ", true},
-    {u" Ан2: зн", u"зн / мин;", u"Ан2: зн", u"зн / мин; ", true},
-    {u" Ан3: зн", u"зн / мин", u"Ан3: зн", u"зн / мин", true},
-    {u" Ан4: сл", u"сл / мин;   ", u"Ан4: сл", u"сл / мин", false},
-}};
-
 constexpr QStringView kHeading = u"Результаты работы на клавиатурном тренажёре";
 
-QString levelLine(const LevelStats& stats, const LevelFrame& frame, QStringView prefix, QStringView suffix) {
+QString levelLine(const LevelStats& stats, const LevelRow& row, QStringView prefix, QStringView suffix) {
     QString line = prefix.toString() + numberItem(stats.count);
-    if (frame.countsErrors) {
+    if (row.symbolLevel) {
         line += u"ош"_s + numberItem(stats.errors);
     }
     return line + u"вр"_s + numberItem(stats.seconds) + u"сек, скор"_s + numberItem(stats.speed) +
            suffix.toString();
 }
 
-// Calls `write` with each worked level's stats and frame, in log order; unworked levels are left out.
+// Calls `write` with each worked level's stats and row, in log order; unworked levels are left out.
 template <typename Write>
 void forEachWorkedLevel(const TraineeRecord& record, Write write) {
     for (Level level : kAllLevels) {
         const LevelStats& stats = record[level];
         if (stats.count > 0) {
-            write(stats, kLevelFrames[std::size_t(level)]);
+            write(stats, levelRow(level));
         }
     }
 }
@@ -121,26 +99,26 @@ QStringView withoutTrailingSpaces(QStringView text) {
     return text;
 }
 
-const LevelFrame& frameOf(Level level) {
-    return kLevelFrames[std::size_t(level)];
+const RecordFrame& frameOf(Level level) {
+    return levelRow(level).record;
 }
 
 }  // namespace
 
 std::optional<LogLevelLine> readLogLevelLine(QStringView line) {
     for (Level level : kAllLevels) {
-        const LevelFrame& frame = frameOf(level);
+        const RecordFrame& frame = frameOf(level);
         qsizetype at = 0;
         if (!readText(line, at, frame.logPrefix)) {
             continue;
         }
         LevelStats stats;
-        const bool read =
-            readNumber(line, at, stats.count) &&
-            (!frame.countsErrors || (readText(line, at, u"ош") && readNumber(line, at, stats.errors))) &&
-            readText(line, at, u"вр") && readNumber(line, at, stats.seconds) &&
-            readText(line, at, u"сек, скор") && readNumber(line, at, stats.speed) &&
-            withoutTrailingSpaces(line.sliced(at)) == withoutTrailingSpaces(frame.logSuffix);
+        const bool read = readNumber(line, at, stats.count) &&
+                          (!levelRow(level).symbolLevel ||
+                           (readText(line, at, u"ош") && readNumber(line, at, stats.errors))) &&
+                          readText(line, at, u"вр") && readNumber(line, at, stats.seconds) &&
+                          readText(line, at, u"сек, скор") && readNumber(line, at, stats.speed) &&
+                          withoutTrailingSpaces(line.sliced(at)) == withoutTrailingSpaces(frame.logSuffix);
         if (!read) {
             return std::nullopt;
         }
@@ -158,7 +136,7 @@ QString countUnit(Level level) {
 }
 
 bool countsErrors(Level level) {
-    return frameOf(level).countsErrors;
+    return levelRow(level).symbolLevel;
 }
 
 QString numberItem(int value) {
@@ -174,8 +152,8 @@ QString dateTimeItem(const QDateTime& moment, const QLocale& locale) {
 
 QByteArray logRecord(const TraineeRecord& record, const QString& dateTime) {
     QString text = dateTime + record.surname + u"\r\n"_s;
-    forEachWorkedLevel(record, [&](const LevelStats& stats, const LevelFrame& frame) {
-        text += levelLine(stats, frame, frame.logPrefix, frame.logSuffix) + u"\r\n"_s;
+    forEachWorkedLevel(record, [&](const LevelStats& stats, const LevelRow& row) {
+        text += levelLine(stats, row, row.record.logPrefix, row.record.logSuffix) + u"\r\n"_s;
     });
     return cp1251::encode(text);
 }
@@ -186,8 +164,8 @@ void printRecord(const TraineeRecord& record, const QString& dateTime, Printer& 
     printer.print(kHeading.toString(), true);
     printer.print(dateTime, false);
     printer.print(record.surname, false);
-    forEachWorkedLevel(record, [&](const LevelStats& stats, const LevelFrame& frame) {
-        printer.print(levelLine(stats, frame, frame.paperPrefix, frame.paperSuffix), true);
+    forEachWorkedLevel(record, [&](const LevelStats& stats, const LevelRow& row) {
+        printer.print(levelLine(stats, row, row.record.paperPrefix, row.record.paperSuffix), true);
     });
 }
 

@@ -61,6 +61,7 @@ constexpr std::array<LevelButton, 4> kEnglishButtons = {{{Level::Анг1, 8520, 
                                                          {Level::Анг2, 9360, 8280, 0x00FF80FF},
                                                          {Level::Анг3, 10200, 8280, 0x00FF00FF},
                                                          {Level::Анг4, 11040, 8280, 0x00C000C0}}};
+static_assert(kRussianButtons.size() + kEnglishButtons.size() == kLevelCount, "a level without a button");
 constexpr double kLevelButtonSide = 612;
 
 // On a display below the designed size the rows under the boxes move up together until the lowest,

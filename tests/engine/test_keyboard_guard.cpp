@@ -1,35 +1,12 @@
 #include <QTest>
 
+#include "engine/colors.h"
 #include "exercise_driver.h"
 
 using namespace vexar;
 using namespace vexar::test;
 
 Q_DECLARE_METATYPE(vexar::Level)
-
-// The key and focus handling every exercise screen puts around its content.
-class KeyboardGuardTest : public QObject {
-    Q_OBJECT
-
-  private slots:
-    void capsLockShowsBlinkingWarningAndCountsOnSymbolLevels_data();
-    void capsLockShowsBlinkingWarningAndCountsOnSymbolLevels();
-    void windowsKeysRecover_data();
-    void windowsKeysRecover();
-    void secondWindowsKeyDuringRecoveryStillEnds();
-    void recoveryEndsWhenTheFastTimerCannotTick();
-    void aCorrectKeyDuringRecoveryLeavesItsFastTimerRunning();
-    void leaveKeys_data();
-    void leaveKeys();
-    void numLockAndKeyRightOfFullStopStoredAsZeroOnSymbolLevels_data();
-    void numLockAndKeyRightOfFullStopStoredAsZeroOnSymbolLevels();
-    void focusReturnsToTheKeyReceiver();
-    void startButtonKeys_data();
-    void startButtonKeys();
-    void altF4_data();
-    void altF4();
-    void autoRepeatedKeysAreKeyDowns();
-};
 
 namespace {
 
@@ -42,273 +19,273 @@ ExerciseForm* started(Trainer& trainer, Level level) {
 
 }  // namespace
 
-void KeyboardGuardTest::capsLockShowsBlinkingWarningAndCountsOnSymbolLevels_data() {
-    QTest::addColumn<Level>("level");
-    QTest::addColumn<int>("errorsPerWarning");
-    QTest::newRow("Рус2") << Level::Рус2 << 1;
-    QTest::newRow("Анг1") << Level::Анг1 << 1;
-    QTest::newRow("Рус4") << Level::Рус4 << 0;
-    QTest::newRow("Анг4") << Level::Анг4 << 0;
-}
+// The key and focus handling every exercise screen puts around its content.
+class KeyboardGuardTest : public QObject {
+    Q_OBJECT
 
-void KeyboardGuardTest::capsLockShowsBlinkingWarningAndCountsOnSymbolLevels() {
-    QFETCH(Level, level);
-    QFETCH(int, errorsPerWarning);
-    Trainer trainer;
-    ExerciseForm* form = started(trainer, level);
-    trainer.keys.tap(xkey::CapsLock);
-    QVERIFY(form->Label1->isVisibleTo(form));
-    QCOMPARE(form->Label1->text(), QStringLiteral("Нажмите клавишу Caps Lock!"));
-    QCOMPARE(trainer.fake.sounds.played, QStringList{"error"});
-    QCOMPARE(trainer.record[level].errors, Int16(errorsPerWarning));
+  private slots:
+    void capsLockShowsBlinkingWarningAndCountsOnSymbolLevels_data() {
+        QTest::addColumn<Level>("level");
+        QTest::addColumn<int>("errorsPerWarning");
+        QTest::newRow("Рус2") << Level::Рус2 << 1;
+        QTest::newRow("Анг1") << Level::Анг1 << 1;
+        QTest::newRow("Рус4") << Level::Рус4 << 0;
+        QTest::newRow("Анг4") << Level::Анг4 << 0;
+    }
+    void capsLockShowsBlinkingWarningAndCountsOnSymbolLevels() {
+        QFETCH(Level, level);
+        QFETCH(int, errorsPerWarning);
+        Trainer trainer;
+        ExerciseForm* form = started(trainer, level);
+        trainer.keys.tap(xkey::CapsLock);
+        QVERIFY(form->Label1->isVisibleTo(form));
+        QCOMPARE(form->Label1->text(), QStringLiteral("Нажмите клавишу Caps Lock!"));
+        QCOMPARE(trainer.fake.sounds.played, QStringList{"error"});
+        QCOMPARE(trainer.record[level].errors, Int16(errorsPerWarning));
 
-    ExerciseDriver::tick(form);
-    const std::uint32_t first = form->Label1->backColor();
-    ExerciseDriver::tick(form);
-    QVERIFY(first != form->Label1->backColor());
-    QVERIFY(first == 0x000000FF || first == 0x0000FFFF);
+        ExerciseDriver::tick(form);
+        const std::uint32_t first = form->Label1->backColor();
+        ExerciseDriver::tick(form);
+        QVERIFY(first != form->Label1->backColor());
+        QVERIFY(first == bgr::kRed || first == bgr::kYellow);
 
-    trainer.keys.setCapsLock(true);
-    trainer.keys.tap(xkey::CapsLock);
-    QVERIFY(!form->Label1->isVisibleTo(form));
-    QCOMPARE(trainer.fake.sounds.played.last(), QStringLiteral("click2"));
-    QCOMPARE(trainer.record[level].errors, Int16(errorsPerWarning));
-    trainer.keys.tap(xkey::CapsLock);
-    QVERIFY(form->Label1->isVisibleTo(form));
-    QCOMPARE(trainer.record[level].errors, Int16(2 * errorsPerWarning));
-}
+        trainer.keys.setCapsLock(true);
+        trainer.keys.tap(xkey::CapsLock);
+        QVERIFY(!form->Label1->isVisibleTo(form));
+        QCOMPARE(trainer.fake.sounds.played.last(), QStringLiteral("click2"));
+        QCOMPARE(trainer.record[level].errors, Int16(errorsPerWarning));
+        trainer.keys.tap(xkey::CapsLock);
+        QVERIFY(form->Label1->isVisibleTo(form));
+        QCOMPARE(trainer.record[level].errors, Int16(2 * errorsPerWarning));
+    }
 
-void KeyboardGuardTest::windowsKeysRecover_data() {
-    QTest::addColumn<Level>("level");
-    QTest::addColumn<std::uint32_t>("key");
-    QTest::addColumn<QPoint>("point");
-    QTest::addColumn<int>("errors");
-    QTest::newRow("Рус3 left Windows") << Level::Рус3 << xkey::SuperL << QPoint(600, 10) << 1;
-    QTest::newRow("Рус2 right Windows") << Level::Рус2 << xkey::SuperR << QPoint(600, 10) << 1;
-    QTest::newRow("Анг1 menu key, from the receiver") << Level::Анг1 << xkey::Menu << QPoint(600, 1) << 1;
-    QTest::newRow("Рус4 counts nothing") << Level::Рус4 << xkey::SuperL << QPoint(600, 10) << 0;
-    QTest::newRow("Анг4 counts nothing") << Level::Анг4 << xkey::Menu << QPoint(600, 10) << 0;
-    QTest::newRow("Рус5 counts nothing") << Level::Рус5 << xkey::SuperR << QPoint(600, 10) << 0;
-}
+    void windowsKeysRecover_data() {
+        QTest::addColumn<Level>("level");
+        QTest::addColumn<std::uint32_t>("key");
+        QTest::addColumn<QPoint>("point");
+        QTest::addColumn<int>("errors");
+        QTest::newRow("Рус3 left Windows") << Level::Рус3 << xkey::SuperL << QPoint(600, 10) << 1;
+        QTest::newRow("Рус2 right Windows") << Level::Рус2 << xkey::SuperR << QPoint(600, 10) << 1;
+        QTest::newRow("Анг1 menu key, from the receiver") << Level::Анг1 << xkey::Menu << QPoint(600, 1) << 1;
+        QTest::newRow("Рус4 counts nothing") << Level::Рус4 << xkey::SuperL << QPoint(600, 10) << 0;
+        QTest::newRow("Анг4 counts nothing") << Level::Анг4 << xkey::Menu << QPoint(600, 10) << 0;
+        QTest::newRow("Рус5 counts nothing") << Level::Рус5 << xkey::SuperR << QPoint(600, 10) << 0;
+    }
+    void windowsKeysRecover() {
+        QFETCH(Level, level);
+        QFETCH(std::uint32_t, key);
+        QFETCH(QPoint, point);
+        QFETCH(int, errors);
+        Trainer trainer;
+        ExerciseForm* form = started(trainer, level);
+        trainer.keys.tap(key);
+        QCOMPARE(trainer.fake.pointer.moves, QList<QPoint>{point});
+        QVERIFY(trainer.fake.pointer.clicks > 0);
+        QVERIFY(trainer.fake.sounds.played.contains(QStringLiteral("error")));
+        QCOMPARE(trainer.record[level].errors, Int16(errors));
+        QCOMPARE(form->Timer1->interval(), 0);
+        // The screen takes keys again: a Caps Lock right after is handled as usual.
+        trainer.keys.tap(xkey::CapsLock);
+        QVERIFY(form->Label1->isVisibleTo(form));
+    }
 
-void KeyboardGuardTest::windowsKeysRecover() {
-    QFETCH(Level, level);
-    QFETCH(std::uint32_t, key);
-    QFETCH(QPoint, point);
-    QFETCH(int, errors);
-    Trainer trainer;
-    ExerciseForm* form = started(trainer, level);
-    trainer.keys.tap(key);
-    QCOMPARE(trainer.fake.pointer.moves, QList<QPoint>{point});
-    QVERIFY(trainer.fake.pointer.clicks > 0);
-    QVERIFY(trainer.fake.sounds.played.contains(QStringLiteral("error")));
-    QCOMPARE(trainer.record[level].errors, Int16(errors));
-    QCOMPARE(form->Timer1->interval(), 0);
-    // The screen takes keys again: a Caps Lock right after is handled as usual.
-    trainer.keys.tap(xkey::CapsLock);
-    QVERIFY(form->Label1->isVisibleTo(form));
-}
+    void secondWindowsKeyDuringRecoveryStillEnds() {
+        Trainer trainer;
+        ExerciseForm* form = started(trainer, Level::Рус2);
+        bool pressedDuringRecovery = false;
+        // The first click of the recovery lets a second Windows key arrive while the first still runs.
+        QMetaObject::invokeMethod(
+            form,
+            [&] {
+                pressedDuringRecovery = true;
+                trainer.keys.tap(xkey::SuperR);
+            },
+            Qt::QueuedConnection);
+        trainer.keys.tap(xkey::SuperL);
+        QVERIFY(pressedDuringRecovery);
+        QCOMPARE(trainer.record[Level::Рус2].errors, Int16(1));
+        QCOMPARE(form->Timer1->interval(), 0);
+        trainer.keys.tap(xkey::SuperL);
+        QCOMPARE(trainer.record[Level::Рус2].errors, Int16(2));
+    }
 
-void KeyboardGuardTest::secondWindowsKeyDuringRecoveryStillEnds() {
-    Trainer trainer;
-    ExerciseForm* form = started(trainer, Level::Рус2);
-    bool pressedDuringRecovery = false;
-    // The first click of the recovery lets a second Windows key arrive while the first still runs.
-    QMetaObject::invokeMethod(
-        form,
-        [&] {
-            pressedDuringRecovery = true;
-            trainer.keys.tap(xkey::SuperR);
-        },
-        Qt::QueuedConnection);
-    trainer.keys.tap(xkey::SuperL);
-    QVERIFY(pressedDuringRecovery);
-    QCOMPARE(trainer.record[Level::Рус2].errors, Int16(1));
-    QCOMPARE(form->Timer1->interval(), 0);
-    trainer.keys.tap(xkey::SuperL);
-    QCOMPARE(trainer.record[Level::Рус2].errors, Int16(2));
-}
+    void recoveryEndsWhenTheFastTimerCannotTick() {
+        Trainer trainer;
+        ExerciseForm* form = started(trainer, Level::Рус3);
+        // Every click stops the fast timer again, so its ten ticks never come.
+        trainer.fake.pointer.onClick = [form] { form->Timer1->setInterval(0); };
+        trainer.keys.tap(xkey::SuperL);
+        QVERIFY(trainer.fake.pointer.clicks > 0);
+        QCOMPARE(trainer.record[Level::Рус3].errors, Int16(1));
+        QCOMPARE(form->Timer1->interval(), 0);
+        trainer.keys.tap(xkey::CapsLock);
+        QVERIFY(form->Label1->isVisibleTo(form));
+    }
 
-void KeyboardGuardTest::recoveryEndsWhenTheFastTimerCannotTick() {
-    Trainer trainer;
-    ExerciseForm* form = started(trainer, Level::Рус3);
-    // Every click stops the fast timer again, so its ten ticks never come.
-    trainer.fake.pointer.onClick = [form] { form->Timer1->setInterval(0); };
-    trainer.keys.tap(xkey::SuperL);
-    QVERIFY(trainer.fake.pointer.clicks > 0);
-    QCOMPARE(trainer.record[Level::Рус3].errors, Int16(1));
-    QCOMPARE(form->Timer1->interval(), 0);
-    trainer.keys.tap(xkey::CapsLock);
-    QVERIFY(form->Label1->isVisibleTo(form));
-}
+    void aCorrectKeyDuringRecoveryLeavesItsFastTimerRunning() {
+        Trainer trainer;
+        ExerciseForm* form = started(trainer, Level::Рус2);
+        const QString target = form->Command2->text();
+        bool typed = false;
+        QList<int> intervalsAfterTheKey;
+        // The first click of the recovery types the symbol shown, which brings the next one as Start does.
+        trainer.fake.pointer.onClick = [&] {
+            if (!typed) {
+                typed = true;
+                trainer.keys.type(target);
+            } else {
+                intervalsAfterTheKey << form->Timer1->interval();
+            }
+        };
 
-void KeyboardGuardTest::aCorrectKeyDuringRecoveryLeavesItsFastTimerRunning() {
-    Trainer trainer;
-    ExerciseForm* form = started(trainer, Level::Рус2);
-    const QString target = form->Command2->text();
-    bool typed = false;
-    QList<int> intervalsAfterTheKey;
-    // The first click of the recovery types the symbol shown, which brings the next one as Start does.
-    trainer.fake.pointer.onClick = [&] {
-        if (!typed) {
-            typed = true;
-            trainer.keys.type(target);
-        } else {
-            intervalsAfterTheKey << form->Timer1->interval();
+        trainer.keys.tap(xkey::SuperL);
+
+        QCOMPARE(trainer.record[Level::Рус2].count, Int16(1));
+        QVERIFY(!intervalsAfterTheKey.isEmpty());
+        QCOMPARE(intervalsAfterTheKey, QList<int>(intervalsAfterTheKey.size(), 1));
+        QCOMPARE(form->Timer1->interval(), 0);
+    }
+
+    void leaveKeys_data() {
+        QTest::addColumn<Level>("level");
+        QTest::addColumn<std::uint32_t>("key");
+        QTest::addColumn<int>("errors");
+        const std::pair<const char*, std::uint32_t> keys[] = {
+            {"Enter", xkey::Enter},   {"Backspace", xkey::Backspace},
+            {"Delete", xkey::Delete}, {"Left", xkey::Left},
+            {"Up", xkey::Up},         {"Right", xkey::Right},
+            {"Down", xkey::Down}};
+        for (const auto& [name, key] : keys) {
+            QTest::addRow("Рус2 %s", name) << Level::Рус2 << key << 1;
+            QTest::addRow("Анг2 %s", name) << Level::Анг2 << key << 1;
+            QTest::addRow("Рус4 %s", name) << Level::Рус4 << key << 0;
         }
-    };
-
-    trainer.keys.tap(xkey::SuperL);
-
-    QCOMPARE(trainer.record[Level::Рус2].count, Int16(1));
-    QVERIFY(!intervalsAfterTheKey.isEmpty());
-    QCOMPARE(intervalsAfterTheKey, QList<int>(intervalsAfterTheKey.size(), 1));
-    QCOMPARE(form->Timer1->interval(), 0);
-}
-
-void KeyboardGuardTest::leaveKeys_data() {
-    QTest::addColumn<Level>("level");
-    QTest::addColumn<std::uint32_t>("key");
-    QTest::addColumn<int>("errors");
-    const std::pair<const char*, std::uint32_t> keys[] = {
-        {"Enter", xkey::Enter},   {"Backspace", xkey::Backspace},
-        {"Delete", xkey::Delete}, {"Left", xkey::Left},
-        {"Up", xkey::Up},         {"Right", xkey::Right},
-        {"Down", xkey::Down}};
-    for (const auto& [name, key] : keys) {
-        QTest::addRow("Рус2 %s", name) << Level::Рус2 << key << 1;
-        QTest::addRow("Анг2 %s", name) << Level::Анг2 << key << 1;
-        QTest::addRow("Рус4 %s", name) << Level::Рус4 << key << 0;
     }
-}
-
-void KeyboardGuardTest::leaveKeys() {
-    QFETCH(Level, level);
-    QFETCH(std::uint32_t, key);
-    QFETCH(int, errors);
-    Trainer trainer;
-    ExerciseForm* form = started(trainer, level);
-    trainer.keys.tap(key);
-    QCOMPARE(trainer.record[level].errors, Int16(errors));
-    QCOMPARE(trainer.fake.sounds.played.contains(QStringLiteral("error")), errors > 0);
-    QCOMPARE(trainer.active(), static_cast<Form*>(form));
-}
-
-void KeyboardGuardTest::numLockAndKeyRightOfFullStopStoredAsZeroOnSymbolLevels_data() {
-    QTest::addColumn<Level>("level");
-    QTest::addColumn<std::uint32_t>("key");
-    QTest::addColumn<int>("stored");
-    QTest::newRow("Рус2 Num Lock") << Level::Рус2 << xkey::NumLock << 0;
-    QTest::newRow("Рус2 key right of the full stop") << Level::Рус2 << xkey::Slash << 0;
-    QTest::newRow("Анг1 Num Lock") << Level::Анг1 << xkey::NumLock << 0;
-    QTest::newRow("Рус4 Num Lock") << Level::Рус4 << xkey::NumLock << 144;
-    QTest::newRow("Анг4 key right of the full stop") << Level::Анг4 << xkey::Slash << 191;
-    QTest::newRow("Рус2 Space is stored as it is") << Level::Рус2 << xkey::Space << 32;
-}
-
-void KeyboardGuardTest::numLockAndKeyRightOfFullStopStoredAsZeroOnSymbolLevels() {
-    QFETCH(Level, level);
-    QFETCH(std::uint32_t, key);
-    QFETCH(int, stored);
-    Trainer trainer;
-    ExerciseForm* form = started(trainer, level);
-    trainer.keys.tap(key);
-    QCOMPARE(form->lastReleasedKey(), stored);
-    QCOMPARE(int(trainer.record.lastReleasedKey), stored);
-}
-
-void KeyboardGuardTest::focusReturnsToTheKeyReceiver() {
-    Trainer trainer;
-    ExerciseForm* form = started(trainer, Level::Рус2);
-    QCOMPARE(QApplication::focusWidget(), form->Command26);
-    form->Command1->setFocus();
-    trainer.keys.tap(xkey::ShiftL);
-    QCOMPARE(QApplication::focusWidget(), form->Command26);
-
-    QTest::mousePress(form->Command2, Qt::LeftButton);
-    QTest::mouseRelease(form->Command2, Qt::LeftButton);
-    Trainer::settle();
-    QCOMPARE(QApplication::focusWidget(), form->Command26);
-
-    ExerciseForm* words = started(trainer, Level::Рус4);
-    QCOMPARE(QApplication::focusWidget(), words->Text1);
-    words->Command1->setFocus();
-    trainer.keys.tap(xkey::ShiftL);
-    QCOMPARE(QApplication::focusWidget(), words->Text1);
-}
-
-void KeyboardGuardTest::startButtonKeys_data() {
-    QTest::addColumn<Level>("level");
-    QTest::addColumn<std::uint32_t>("key");
-    QTest::addColumn<bool>("starts");
-    QTest::addColumn<QString>("sound");
-    QTest::newRow("Рус2 Space cancelled") << Level::Рус2 << xkey::Space << false << "";
-    QTest::newRow("Рус2 Enter starts") << Level::Рус2 << xkey::Enter << true << "";
-    QTest::newRow("Рус2 Alt clicks") << Level::Рус2 << xkey::AltL << false << "click2";
-    QTest::newRow("Рус3 Alt silent") << Level::Рус3 << xkey::AltL << false << "";
-    QTest::newRow("Анг1 Space starts") << Level::Анг1 << xkey::Space << true << "";
-    QTest::newRow("Анг4 Alt does nothing") << Level::Анг4 << xkey::AltL << false << "";
-}
-
-void KeyboardGuardTest::startButtonKeys() {
-    QFETCH(Level, level);
-    QFETCH(std::uint32_t, key);
-    QFETCH(bool, starts);
-    QFETCH(QString, sound);
-    Trainer trainer;
-    ExerciseForm* form = ExerciseDriver(trainer).open(level, QStringLiteral("5"));
-    trainer.keys.tap(xkey::CapsLock);  // shows the warning, so that Alt can hide it
-    form->Command22->setFocus();
-    trainer.fake.sounds.played.clear();
-    trainer.keys.press(key);
-    QCOMPARE(form->Command22->isVisibleTo(form), !starts);
-    if (!sound.isEmpty()) {
-        QCOMPARE(trainer.fake.sounds.played, QStringList{sound});
-    }
-    if (key == xkey::AltL) {
-        QCOMPARE(form->Label1->isVisibleTo(form), level == Level::Анг4);
-    }
-}
-
-void KeyboardGuardTest::altF4_data() {
-    QTest::addColumn<Level>("level");
-    QTest::addColumn<bool>("closes");
-    QTest::newRow("Рус2 refuses") << Level::Рус2 << false;
-    QTest::newRow("Рус4 refuses") << Level::Рус4 << false;
-    QTest::newRow("Рус3 closes") << Level::Рус3 << true;
-    QTest::newRow("Анг3 closes") << Level::Анг3 << true;
-}
-
-void KeyboardGuardTest::altF4() {
-    QFETCH(Level, level);
-    QFETCH(bool, closes);
-    Trainer trainer;
-    ExerciseDriver driver(trainer);
-    ExerciseForm* form = started(trainer, level);
-    ExerciseDriver::tick(form, 3);
-    trainer.keys.press(xkey::AltL);
-    trainer.keys.tap(xkey::F4, xmod::Alt);
-    trainer.keys.release(xkey::AltL, xmod::Alt);
-    Trainer::settle();
-    if (!closes) {
+    void leaveKeys() {
+        QFETCH(Level, level);
+        QFETCH(std::uint32_t, key);
+        QFETCH(int, errors);
+        Trainer trainer;
+        ExerciseForm* form = started(trainer, level);
+        trainer.keys.tap(key);
+        QCOMPARE(trainer.record[level].errors, Int16(errors));
+        QCOMPARE(trainer.fake.sounds.played.contains(QStringLiteral("error")), errors > 0);
         QCOMPARE(trainer.active(), static_cast<Form*>(form));
-        return;
     }
-    QCOMPARE(trainer.active(), static_cast<Form*>(driver.title()));
-    QVERIFY(!driver.form(level));
-    ExerciseForm* again = driver.open(level, QStringLiteral("5"));
-    QVERIFY(again);
-    QCOMPARE(again->tickCounter, 0.0);
-}
 
-void KeyboardGuardTest::autoRepeatedKeysAreKeyDowns() {
-    Trainer trainer;
-    ExerciseForm* form = started(trainer, Level::Рус4);
-    trainer.keys.press(38);  // ф
-    trainer.keys.autoRepeat(38, 3);
-    trainer.keys.release(38);
-    QCOMPARE(form->Text1->text(), QStringLiteral("фффф"));
-}
+    void numLockAndKeyRightOfFullStopStoredAsZeroOnSymbolLevels_data() {
+        QTest::addColumn<Level>("level");
+        QTest::addColumn<std::uint32_t>("key");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("Рус2 Num Lock") << Level::Рус2 << xkey::NumLock << 0;
+        QTest::newRow("Рус2 key right of the full stop") << Level::Рус2 << xkey::Slash << 0;
+        QTest::newRow("Анг1 Num Lock") << Level::Анг1 << xkey::NumLock << 0;
+        QTest::newRow("Рус4 Num Lock") << Level::Рус4 << xkey::NumLock << 144;
+        QTest::newRow("Анг4 key right of the full stop") << Level::Анг4 << xkey::Slash << 191;
+        QTest::newRow("Рус2 Space is stored as it is") << Level::Рус2 << xkey::Space << 32;
+    }
+    void numLockAndKeyRightOfFullStopStoredAsZeroOnSymbolLevels() {
+        QFETCH(Level, level);
+        QFETCH(std::uint32_t, key);
+        QFETCH(int, stored);
+        Trainer trainer;
+        ExerciseForm* form = started(trainer, level);
+        trainer.keys.tap(key);
+        QCOMPARE(form->lastReleasedKey(), stored);
+        QCOMPARE(int(trainer.record.lastReleasedKey), stored);
+    }
+
+    void focusReturnsToTheKeyReceiver() {
+        Trainer trainer;
+        ExerciseForm* form = started(trainer, Level::Рус2);
+        QCOMPARE(QApplication::focusWidget(), form->Command26);
+        form->Command1->setFocus();
+        trainer.keys.tap(xkey::ShiftL);
+        QCOMPARE(QApplication::focusWidget(), form->Command26);
+
+        QTest::mousePress(form->Command2, Qt::LeftButton);
+        QTest::mouseRelease(form->Command2, Qt::LeftButton);
+        Trainer::settle();
+        QCOMPARE(QApplication::focusWidget(), form->Command26);
+
+        ExerciseForm* words = started(trainer, Level::Рус4);
+        QCOMPARE(QApplication::focusWidget(), words->Text1);
+        words->Command1->setFocus();
+        trainer.keys.tap(xkey::ShiftL);
+        QCOMPARE(QApplication::focusWidget(), words->Text1);
+    }
+
+    void startButtonKeys_data() {
+        QTest::addColumn<Level>("level");
+        QTest::addColumn<std::uint32_t>("key");
+        QTest::addColumn<bool>("starts");
+        QTest::addColumn<QString>("sound");
+        QTest::newRow("Рус2 Space cancelled") << Level::Рус2 << xkey::Space << false << "";
+        QTest::newRow("Рус2 Enter starts") << Level::Рус2 << xkey::Enter << true << "";
+        QTest::newRow("Рус2 Alt clicks") << Level::Рус2 << xkey::AltL << false << "click2";
+        QTest::newRow("Рус3 Alt silent") << Level::Рус3 << xkey::AltL << false << "";
+        QTest::newRow("Анг1 Space starts") << Level::Анг1 << xkey::Space << true << "";
+        QTest::newRow("Анг4 Alt does nothing") << Level::Анг4 << xkey::AltL << false << "";
+    }
+    void startButtonKeys() {
+        QFETCH(Level, level);
+        QFETCH(std::uint32_t, key);
+        QFETCH(bool, starts);
+        QFETCH(QString, sound);
+        Trainer trainer;
+        ExerciseForm* form = ExerciseDriver(trainer).open(level, QStringLiteral("5"));
+        trainer.keys.tap(xkey::CapsLock);  // shows the warning, so that Alt can hide it
+        form->Command22->setFocus();
+        trainer.fake.sounds.played.clear();
+        trainer.keys.press(key);
+        QCOMPARE(form->Command22->isVisibleTo(form), !starts);
+        if (!sound.isEmpty()) {
+            QCOMPARE(trainer.fake.sounds.played, QStringList{sound});
+        }
+        if (key == xkey::AltL) {
+            QCOMPARE(form->Label1->isVisibleTo(form), level == Level::Анг4);
+        }
+    }
+
+    void altF4_data() {
+        QTest::addColumn<Level>("level");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("Рус2 refuses") << Level::Рус2 << false;
+        QTest::newRow("Рус4 refuses") << Level::Рус4 << false;
+        QTest::newRow("Рус3 closes") << Level::Рус3 << true;
+        QTest::newRow("Анг3 closes") << Level::Анг3 << true;
+    }
+    void altF4() {
+        QFETCH(Level, level);
+        QFETCH(bool, closes);
+        Trainer trainer;
+        ExerciseDriver driver(trainer);
+        ExerciseForm* form = started(trainer, level);
+        ExerciseDriver::tick(form, 3);
+        trainer.keys.press(xkey::AltL);
+        trainer.keys.tap(xkey::F4, xmod::Alt);
+        trainer.keys.release(xkey::AltL, xmod::Alt);
+        Trainer::settle();
+        if (!closes) {
+            QCOMPARE(trainer.active(), static_cast<Form*>(form));
+            return;
+        }
+        QCOMPARE(trainer.active(), static_cast<Form*>(driver.title()));
+        QVERIFY(!driver.form(level));
+        ExerciseForm* again = driver.open(level, QStringLiteral("5"));
+        QVERIFY(again);
+        QCOMPARE(again->tickCounter, 0.0);
+    }
+
+    void autoRepeatedKeysAreKeyDowns() {
+        Trainer trainer;
+        ExerciseForm* form = started(trainer, Level::Рус4);
+        trainer.keys.press(38);  // ф
+        trainer.keys.autoRepeat(38, 3);
+        trainer.keys.release(38);
+        QCOMPARE(form->Text1->text(), QStringLiteral("фффф"));
+    }
+};
 
 QTEST_MAIN(KeyboardGuardTest)
 #include "test_keyboard_guard.moc"

@@ -108,12 +108,13 @@ void SvgCanvasTest::samePictureAtTheSameSizeIsRenderedOnce() {
 }
 
 void SvgCanvasTest::anotherSizeFileOrGroundHasItsOwnImage() {
-    const QRgb paleBlue = fromBgr(0x00FFE0C8);
+    const QRgb paleBlue = fromBgr(bgr::kPaleBlue);
     Canvas small(QStringLiteral("pictures/background_exercise.svg"), QSize(320, 200), 0.5, paleBlue);
     Canvas large(QStringLiteral("pictures/background_exercise.svg"), QSize(640, 400), 0.5, paleBlue);
     Canvas other(QStringLiteral("pictures/background_title.svg"), QSize(320, 200), 0.5, paleBlue);
     Canvas transparent(QStringLiteral("pictures/background_exercise.svg"), QSize(320, 200));
-    Canvas green(QStringLiteral("pictures/background_exercise.svg"), QSize(320, 200), 0.5, qRgb(0, 192, 0));
+    Canvas green(QStringLiteral("pictures/background_exercise.svg"), QSize(320, 200), 0.5,
+                 fromBgr(bgr::kGreen));
     QList<qint64> keys;
     for (Canvas* canvas : {&small, &large, &other, &transparent, &green}) {
         canvas->grab();
@@ -147,11 +148,11 @@ void SvgCanvasTest::aPictureOverItsGroundLooksAsOneDrawnOverTheWidgetsColour_dat
     QTest::addColumn<double>("resolution");
     QTest::addColumn<QRgb>("ground");
     QTest::newRow("exercise background") << QStringLiteral("pictures/background_exercise.svg")
-                                         << QSize(640, 512) << 0.5 << fromBgr(0x00FFE0C8);
+                                         << QSize(640, 512) << 0.5 << fromBgr(bgr::kPaleBlue);
     QTest::newRow("title background")
         << QStringLiteral("pictures/background_title.svg") << QSize(640, 512) << 0.5 << fromBgr(bgr::kGreen);
-    QTest::newRow("About background")
-        << QStringLiteral("pictures/background_about.svg") << QSize(500, 375) << 0.5 << fromBgr(0x0080FF80);
+    QTest::newRow("About background") << QStringLiteral("pictures/background_about.svg") << QSize(500, 375)
+                                      << 0.5 << fromBgr(bgr::kPaleGreen);
     QTest::newRow("title's letter blocks on green")
         << QStringLiteral("pictures/title_left.svg") << QSize(177, 161) << 1.0 << fromBgr(bgr::kGreen);
     QTest::newRow("a picture with open corners on red")

@@ -1,6 +1,7 @@
 #include <QTest>
 #include <random>
 
+#include "engine/colors.h"
 #include "engine/placement.h"
 #include "exercise_driver.h"
 #include "exercises/centre_symbol.h"
@@ -59,319 +60,287 @@ class DictatedSymbolTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void everyTargetIsDictatedOnceAndAWrongKeyDictatesNothing_data();
-    void everyTargetIsDictatedOnceAndAWrongKeyDictatesNothing();
-    void marksPlayTheSameFiveFilesOnBothScreens_data();
-    void marksPlayTheSameFiveFilesOnBothScreens();
-    void judging_data();
-    void judging();
-    void correctSymbolOnStartHidesTheBigButtonForGood_data();
-    void correctSymbolOnStartHidesTheBigButtonForGood();
-    void wrongSymbolOnStartCountsAnErrorAndLeavesTheClock();
-    void firstCharacterAfterTheScreenAppears_data();
-    void firstCharacterAfterTheScreenAppears();
-    void focusOrder_data();
-    void focusOrder();
-    void bigButton_data();
-    void bigButton();
-    void everyRecordingIsPreparedWhenTheScreenLoads();
-    void closingAndOpeningAgainStartsAfreshAndKeepsTheCounts_data();
-    void closingAndOpeningAgainStartsAfreshAndKeepsTheCounts();
+    void everyTargetIsDictatedOnceAndAWrongKeyDictatesNothing_data() { bothScreens(); }
+    void everyTargetIsDictatedOnceAndAWrongKeyDictatesNothing() {
+        QFETCH(Level, level);
+        Trainer trainer;
+        ExerciseForm* form = ExerciseDriver(trainer).open(level, QStringLiteral("5"));
+        std::mt19937 generator(8);
+        std::uniform_real_distribution<double> uniform(0.0, 1.0);
+        for (int i = 0; i < 20000; ++i) {
+            trainer.fake.random.values.push_back(uniform(generator));
+        }
+        QVERIFY(trainer.fake.media.commands.isEmpty());
+        form->Command22->click();
+        QList<QByteArray> expected{playCommand(shownOn(form))};
+        const QString wrong = isRussian(level) ? QStringLiteral("ё") : QStringLiteral("A");
+        for (int i = 0; i < 60; ++i) {
+            if (i % 3 == 0) {
+                trainer.keys.type(wrong);
+            }
+            const int target = shownOn(form);
+            trainer.keys.type(typed(target));
+            QVERIFY(shownOn(form) != target);
+            expected << playCommand(shownOn(form));
+        }
+        QCOMPARE(trainer.fake.media.commands, expected);
+        QCOMPARE(trainer.record[level].count, Int16(60));
+        QCOMPARE(trainer.record[level].errors, Int16(20));
+    }
+
+    void marksPlayTheSameFiveFilesOnBothScreens_data() {
+        QTest::addColumn<Level>("level");
+        QTest::addColumn<int>("mark");
+        QTest::addColumn<QByteArray>("command");  // Windows-1251: "ал" is E0 EB
+        for (Level level : {Level::Рус3, Level::Анг3}) {
+            for (int mark : {34, 44, 46, 58, 59}) {
+                QTest::addRow("%s %d", isRussian(level) ? "Рус3" : "Анг3", mark)
+                    << level << mark << QByteArray("Play \xE0\xEB(" + QByteArray::number(mark) + ").mp3");
+            }
+        }
+    }
+    void marksPlayTheSameFiveFilesOnBothScreens() {
+        QFETCH(Level, level);
+        QFETCH(int, mark);
+        QFETCH(QByteArray, command);
+        Trainer trainer;
+        ExerciseForm* form = ExerciseDriver(trainer).open(level, QStringLiteral("5"));
+        trainer.fake.random.values = {drawing(level, mark)};
+        form->Command22->click();
+        QCOMPARE(trainer.fake.media.commands, QList<QByteArray>{command});
+        QCOMPARE(shownOn(form), mark);
+    }
+
+    void judging_data() {
+        QTest::addColumn<Level>("level");
+        QTest::addColumn<int>("target");
+        QTest::addColumn<std::uint32_t>("releasedBefore");  // a key let go before typing; 0 for none
+        QTest::addColumn<bool>("asCapital");
+        QTest::addColumn<bool>("counted");
+        QTest::newRow("Рус3 the letter") << Level::Рус3 << 0xF4 << 0u << false << true;  // ф
+        QTest::newRow("Рус3 a mark") << Level::Рус3 << 58 << 0u << false << true;
+        QTest::newRow("Рус3 as a capital") << Level::Рус3 << 0xF4 << 0u << true << false;
+        QTest::newRow("Рус3 after a digit key: as typed")
+            << Level::Рус3 << 0xF4 << xkey::Digit1 << false << true;
+        QTest::newRow("Рус3 after the 0 key: as typed")
+            << Level::Рус3 << 0xF4 << xkey::Digit0 << false << true;
+        QTest::newRow("Анг3 the letter") << Level::Анг3 << int('q') << 0u << false << true;
+        QTest::newRow("Анг3 as a capital") << Level::Анг3 << int('q') << 0u << true << false;
+        QTest::newRow("Анг3 after a digit key: cancelled")
+            << Level::Анг3 << int('q') << xkey::Digit1 << false << false;
+        QTest::newRow("Анг3 after the = key: cancelled") << Level::Анг3 << int('q') << 21u << false << false;
+        QTest::newRow("Анг3 after the - key: cancelled") << Level::Анг3 << int('q') << 20u << false << false;
+        QTest::newRow("Анг3 after the \\ key: cancelled") << Level::Анг3 << int('q') << 51u << false << false;
+        QTest::newRow("Анг3 after Num Lock (stored as 0)")
+            << Level::Анг3 << int('q') << xkey::NumLock << false << true;
+    }
+    void judging() {
+        QFETCH(Level, level);
+        QFETCH(int, target);
+        QFETCH(std::uint32_t, releasedBefore);
+        QFETCH(bool, asCapital);
+        QFETCH(bool, counted);
+        Trainer trainer;
+        ExerciseForm* form = ExerciseDriver(trainer).open(level, QStringLiteral("5"));
+        trainer.fake.random.values = {drawing(level, target), drawing(level, isRussian(level) ? 0xE0 : 'b')};
+        form->Command22->click();
+        QCOMPARE(shownOn(form), target);
+        if (releasedBefore != 0) {
+            trainer.keys.tap(releasedBefore);  // this key's own character is judged too
+        }
+        const LevelStats before = trainer.record[level];
+        const auto dictated = trainer.fake.media.commands.size();
+        form->clockFlag = 0;
+        trainer.fake.sounds.played.clear();
+        trainer.keys.type(asCapital ? typed(target).toUpper() : typed(target));
+        QCOMPARE(form->clockFlag, ExerciseForm::kClockRuns);
+        const LevelStats& after = trainer.record[level];
+        QCOMPARE(after.count, Int16(before.count + (counted ? 1 : 0)));
+        QCOMPARE(after.errors, Int16(before.errors + (counted ? 0 : 1)));
+        QCOMPARE(trainer.fake.media.commands.size(), dictated + (counted ? 1 : 0));
+        QCOMPARE(trainer.fake.sounds.played, counted ? QStringList() : QStringList{"error"});
+        QCOMPARE(QApplication::focusWidget(), form->Command26);
+    }
+
+    void correctSymbolOnStartHidesTheBigButtonForGood_data() { bothScreens(); }
+    void correctSymbolOnStartHidesTheBigButtonForGood() {
+        QFETCH(Level, level);
+        Trainer trainer;
+        ExerciseDriver driver(trainer);
+        ExerciseForm* form = driver.open(level, QStringLiteral("5"));
+        const int first = isRussian(level) ? 0xE6 : 'k';  // ж, k
+        const int second = isRussian(level) ? 0xEC : 'm';
+        trainer.fake.random.values = {drawing(level, first), drawing(level, second)};
+        form->Command22->click();
+        form->Command1->click();  // the run ends; the symbol it ended on stays the target
+        driver.backToTitle();
+        driver.open(level, QStringLiteral("5"));
+        QVERIFY(form->Command2->isVisible());
+        QVERIFY(holdTabUntilStartHasFocus(trainer, form));
+        const LevelStats before = trainer.record[level];
+        form->clockFlag = 0;
+
+        trainer.keys.type(typed(first));
+        trainer.keys.release(xkey::Tab);
+
+        QCOMPARE(trainer.record[level].count, Int16(before.count + 1));
+        QCOMPARE(trainer.record[level].errors, before.errors);
+        QCOMPARE(form->clockFlag, ExerciseForm::kClockRuns);
+        QCOMPARE(trainer.fake.media.commands.last(), playCommand(second));
+        QVERIFY(!form->Command2->isVisible());
+        QVERIFY(!form->Command22->isVisible());
+        QCOMPARE(QApplication::focusWidget(), form->Command26);
+
+        // From now on the symbols are only heard: nothing on this screen shows the big button again.
+        trainer.keys.type(typed(second));
+        form->Command1->click();
+        driver.backToTitle();
+        driver.open(level, QStringLiteral("5"));
+        form->Command22->click();
+        QVERIFY(!form->Command2->isVisible());
+        QCOMPARE(trainer.record[level].count, Int16(before.count + 2));
+    }
+
+    void wrongSymbolOnStartCountsAnErrorAndLeavesTheClock() {
+        Trainer trainer;
+        ExerciseDriver driver(trainer);
+        ExerciseForm* form = driver.open(Level::Рус3, QStringLiteral("5"));
+        trainer.fake.random.values = {drawing(Level::Рус3, 0xE6)};
+        form->Command22->click();
+        form->Command1->click();
+        driver.backToTitle();
+        driver.open(Level::Рус3, QStringLiteral("5"));
+        QVERIFY(holdTabUntilStartHasFocus(trainer, form));
+        form->clockFlag = 0;
+        const auto dictated = trainer.fake.media.commands.size();
+        trainer.fake.sounds.played.clear();
+
+        trainer.keys.type(QStringLiteral("ю"));
+
+        QCOMPARE(trainer.record[Level::Рус3].errors, Int16(1));
+        QCOMPARE(trainer.record[Level::Рус3].count, Int16(0));
+        QCOMPARE(form->clockFlag, Int16(0));
+        QCOMPARE(trainer.fake.sounds.played, QStringList{"error"});
+        QCOMPARE(trainer.fake.media.commands.size(), dictated);
+        QVERIFY(form->Command2->isVisible());
+        QVERIFY(form->Command22->isVisible());
+    }
+
+    void firstCharacterAfterTheScreenAppears_data() {
+        QTest::addColumn<Level>("level");
+        QTest::addColumn<QString>("character");
+        QTest::addColumn<bool>("startsTheClock");
+        QTest::newRow("Рус3: on the receiver") << Level::Рус3 << "ф" << true;
+        QTest::newRow("Анг3: on the Start button") << Level::Анг3 << "a" << false;
+    }
+    void firstCharacterAfterTheScreenAppears() {
+        QFETCH(Level, level);
+        QFETCH(QString, character);
+        QFETCH(bool, startsTheClock);
+        Trainer trainer;
+        ExerciseForm* form = ExerciseDriver(trainer).open(level, QStringLiteral("5"));
+        trainer.keys.type(character);
+        QCOMPARE(trainer.record[level].errors, Int16(1));
+        QCOMPARE(trainer.record[level].count, Int16(0));
+        QCOMPARE(form->clockFlag, startsTheClock ? ExerciseForm::kClockRuns : Int16(0));
+        QVERIFY(trainer.fake.media.commands.isEmpty());
+        QVERIFY(form->Command22->isVisible());
+        // A character cancelled after a digit key can never match the unset target either.
+        trainer.keys.type(QStringLiteral("1"));
+        trainer.keys.type(character);
+        QCOMPARE(trainer.record[level].count, Int16(0));
+        QVERIFY(trainer.fake.media.commands.isEmpty());
+    }
+
+    void focusOrder_data() {
+        QTest::addColumn<Level>("level");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("Рус3") << Level::Рус3 << QStringList{"Command26", "Text1",     "Text2",
+                                                            "Command2",  "Command22", "Command1"};
+        QTest::newRow("Анг3") << Level::Анг3 << QStringList{"Command22", "Command2",  "Command1",
+                                                            "Text1",     "Command26", "Text2"};
+    }
+    void focusOrder() {
+        QFETCH(Level, level);
+        QFETCH(QStringList, order);
+        Trainer trainer;
+        ExerciseForm* form = ExerciseDriver(trainer).open(level, QStringLiteral("5"));
+        const QHash<QWidget*, QString> names{{form->Command26, "Command26"}, {form->Text1, "Text1"},
+                                             {form->Text2, "Text2"},         {form->Command2, "Command2"},
+                                             {form->Command22, "Command22"}, {form->Command1, "Command1"}};
+        QCOMPARE(names.value(QApplication::focusWidget()), order.first());
+        QStringList chain;
+        QWidget* widget = QApplication::focusWidget();
+        for (int i = 0; i < order.size(); ++i) {
+            chain << names.value(widget);
+            do {
+                widget = widget->nextInFocusChain();
+            } while (!names.contains(widget));
+        }
+        QCOMPARE(chain, order);
+    }
+
+    void bigButton_data() { bothScreens(); }
+    void bigButton() {
+        QFETCH(Level, level);
+        Trainer trainer;
+        ExerciseForm* form = ExerciseDriver(trainer).open(level, QStringLiteral("5"));
+        QCOMPARE(form->Command2->size(), QSize(toPixels(1932), toPixels(1692)));
+        QCOMPARE(form->Command2->backColor(), bgr::kPalePink);
+        QVERIFY(form->Command2->isVisible());
+        QCOMPARE(form->Command2->text(), QString());
+    }
+
+    void everyRecordingIsPreparedWhenTheScreenLoads() {
+        Trainer trainer;
+        ExerciseDriver driver(trainer);
+        driver.open(Level::Рус3, QStringLiteral("5"));
+        QCOMPARE(trainer.fake.media.prepared.size(), 1);
+        const QStringList names = trainer.fake.media.prepared.first();
+        QCOMPARE(names.size(), 63);
+        QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), 63);
+        QVERIFY(names.contains(QStringLiteral("а224.mp3")));
+        QVERIFY(names.contains(QStringLiteral("я255.mp3")));
+        QVERIFY(names.contains(QStringLiteral("z122.mp3")));
+        QVERIFY(names.contains(QStringLiteral("ал(59).mp3")));
+        QVERIFY(trainer.fake.media.commands.isEmpty());
+    }
+
+    void closingAndOpeningAgainStartsAfreshAndKeepsTheCounts_data() { bothScreens(); }
+    void closingAndOpeningAgainStartsAfreshAndKeepsTheCounts() {
+        QFETCH(Level, level);
+        Trainer trainer;
+        ExerciseDriver driver(trainer);
+        ExerciseForm* form = driver.open(level, QStringLiteral("5"));
+        const int symbol = isRussian(level) ? 0xE6 : 'k';
+        trainer.fake.random.values = {drawing(level, symbol), drawing(level, symbol), drawing(level, symbol)};
+        form->Command22->click();
+        trainer.keys.type(
+            typed(symbol));  // the next draw repeats it and is refused, so it comes from the rest
+        trainer.keys.type(QStringLiteral("!"));
+        const LevelStats kept = trainer.record[level];
+        QCOMPARE(kept.count, Int16(1));
+
+        trainer.keys.press(xkey::AltL);
+        trainer.keys.tap(xkey::F4, xmod::Alt);
+        trainer.keys.release(xkey::AltL, xmod::Alt);
+        Trainer::settle();
+        QCOMPARE(trainer.active(), static_cast<Form*>(driver.title()));
+        QVERIFY(driver.title()->isVisible());
+
+        trainer.fake.random.values = {drawing(level, symbol)};
+        ExerciseForm* again = driver.open(level, QStringLiteral("5"));
+        QVERIFY(again && again->Command2->isVisible());
+        QCOMPARE(again->Command2->text(), QString());
+        QVERIFY(again->Command22->isVisible());
+        QCOMPARE(trainer.record[level].count, kept.count);
+        QCOMPARE(trainer.record[level].errors, kept.errors);
+        // A fresh screen has no symbol behind it: the one dictated last may come first.
+        again->Command22->click();
+        QCOMPARE(shownOn(again), symbol);
+        QCOMPARE(trainer.fake.media.prepared.size(), 2);
+    }
 };
-
-void DictatedSymbolTest::everyTargetIsDictatedOnceAndAWrongKeyDictatesNothing_data() {
-    bothScreens();
-}
-
-void DictatedSymbolTest::everyTargetIsDictatedOnceAndAWrongKeyDictatesNothing() {
-    QFETCH(Level, level);
-    Trainer trainer;
-    ExerciseForm* form = ExerciseDriver(trainer).open(level, QStringLiteral("5"));
-    std::mt19937 generator(8);
-    std::uniform_real_distribution<double> uniform(0.0, 1.0);
-    for (int i = 0; i < 20000; ++i) {
-        trainer.fake.random.values.push_back(uniform(generator));
-    }
-    QVERIFY(trainer.fake.media.commands.isEmpty());
-    form->Command22->click();
-    QList<QByteArray> expected{playCommand(shownOn(form))};
-    const QString wrong = isRussian(level) ? QStringLiteral("ё") : QStringLiteral("A");
-    for (int i = 0; i < 60; ++i) {
-        if (i % 3 == 0) {
-            trainer.keys.type(wrong);
-        }
-        const int target = shownOn(form);
-        trainer.keys.type(typed(target));
-        QVERIFY(shownOn(form) != target);
-        expected << playCommand(shownOn(form));
-    }
-    QCOMPARE(trainer.fake.media.commands, expected);
-    QCOMPARE(trainer.record[level].count, Int16(60));
-    QCOMPARE(trainer.record[level].errors, Int16(20));
-}
-
-void DictatedSymbolTest::marksPlayTheSameFiveFilesOnBothScreens_data() {
-    QTest::addColumn<Level>("level");
-    QTest::addColumn<int>("mark");
-    QTest::addColumn<QByteArray>("command");  // Windows-1251: "ал" is E0 EB
-    for (Level level : {Level::Рус3, Level::Анг3}) {
-        for (int mark : {34, 44, 46, 58, 59}) {
-            QTest::addRow("%s %d", isRussian(level) ? "Рус3" : "Анг3", mark)
-                << level << mark << QByteArray("Play \xE0\xEB(" + QByteArray::number(mark) + ").mp3");
-        }
-    }
-}
-
-void DictatedSymbolTest::marksPlayTheSameFiveFilesOnBothScreens() {
-    QFETCH(Level, level);
-    QFETCH(int, mark);
-    QFETCH(QByteArray, command);
-    Trainer trainer;
-    ExerciseForm* form = ExerciseDriver(trainer).open(level, QStringLiteral("5"));
-    trainer.fake.random.values = {drawing(level, mark)};
-    form->Command22->click();
-    QCOMPARE(trainer.fake.media.commands, QList<QByteArray>{command});
-    QCOMPARE(shownOn(form), mark);
-}
-
-void DictatedSymbolTest::judging_data() {
-    QTest::addColumn<Level>("level");
-    QTest::addColumn<int>("target");
-    QTest::addColumn<std::uint32_t>("releasedBefore");  // a key let go before typing; 0 for none
-    QTest::addColumn<bool>("asCapital");
-    QTest::addColumn<bool>("counted");
-    QTest::newRow("Рус3 the letter") << Level::Рус3 << 0xF4 << 0u << false << true;  // ф
-    QTest::newRow("Рус3 a mark") << Level::Рус3 << 58 << 0u << false << true;
-    QTest::newRow("Рус3 as a capital") << Level::Рус3 << 0xF4 << 0u << true << false;
-    QTest::newRow("Рус3 after a digit key: as typed") << Level::Рус3 << 0xF4 << xkey::Digit1 << false << true;
-    QTest::newRow("Рус3 after the 0 key: as typed") << Level::Рус3 << 0xF4 << xkey::Digit0 << false << true;
-    QTest::newRow("Анг3 the letter") << Level::Анг3 << int('q') << 0u << false << true;
-    QTest::newRow("Анг3 as a capital") << Level::Анг3 << int('q') << 0u << true << false;
-    QTest::newRow("Анг3 after a digit key: cancelled")
-        << Level::Анг3 << int('q') << xkey::Digit1 << false << false;
-    QTest::newRow("Анг3 after the = key: cancelled") << Level::Анг3 << int('q') << 21u << false << false;
-    QTest::newRow("Анг3 after the - key: cancelled") << Level::Анг3 << int('q') << 20u << false << false;
-    QTest::newRow("Анг3 after the \\ key: cancelled") << Level::Анг3 << int('q') << 51u << false << false;
-    QTest::newRow("Анг3 after Num Lock (stored as 0)")
-        << Level::Анг3 << int('q') << xkey::NumLock << false << true;
-}
-
-void DictatedSymbolTest::judging() {
-    QFETCH(Level, level);
-    QFETCH(int, target);
-    QFETCH(std::uint32_t, releasedBefore);
-    QFETCH(bool, asCapital);
-    QFETCH(bool, counted);
-    Trainer trainer;
-    ExerciseForm* form = ExerciseDriver(trainer).open(level, QStringLiteral("5"));
-    trainer.fake.random.values = {drawing(level, target), drawing(level, isRussian(level) ? 0xE0 : 'b')};
-    form->Command22->click();
-    QCOMPARE(shownOn(form), target);
-    if (releasedBefore != 0) {
-        trainer.keys.tap(releasedBefore);  // this key's own character is judged too
-    }
-    const LevelStats before = trainer.record[level];
-    const auto dictated = trainer.fake.media.commands.size();
-    form->clockFlag = 0;
-    trainer.fake.sounds.played.clear();
-    trainer.keys.type(asCapital ? typed(target).toUpper() : typed(target));
-    QCOMPARE(form->clockFlag, ExerciseForm::kClockRuns);
-    const LevelStats& after = trainer.record[level];
-    QCOMPARE(after.count, Int16(before.count + (counted ? 1 : 0)));
-    QCOMPARE(after.errors, Int16(before.errors + (counted ? 0 : 1)));
-    QCOMPARE(trainer.fake.media.commands.size(), dictated + (counted ? 1 : 0));
-    QCOMPARE(trainer.fake.sounds.played, counted ? QStringList() : QStringList{"error"});
-    QCOMPARE(QApplication::focusWidget(), form->Command26);
-}
-
-void DictatedSymbolTest::correctSymbolOnStartHidesTheBigButtonForGood_data() {
-    bothScreens();
-}
-
-void DictatedSymbolTest::correctSymbolOnStartHidesTheBigButtonForGood() {
-    QFETCH(Level, level);
-    Trainer trainer;
-    ExerciseDriver driver(trainer);
-    ExerciseForm* form = driver.open(level, QStringLiteral("5"));
-    const int first = isRussian(level) ? 0xE6 : 'k';  // ж, k
-    const int second = isRussian(level) ? 0xEC : 'm';
-    trainer.fake.random.values = {drawing(level, first), drawing(level, second)};
-    form->Command22->click();
-    form->Command1->click();  // the run ends; the symbol it ended on stays the target
-    driver.backToTitle();
-    driver.open(level, QStringLiteral("5"));
-    QVERIFY(form->Command2->isVisible());
-    QVERIFY(holdTabUntilStartHasFocus(trainer, form));
-    const LevelStats before = trainer.record[level];
-    form->clockFlag = 0;
-
-    trainer.keys.type(typed(first));
-    trainer.keys.release(xkey::Tab);
-
-    QCOMPARE(trainer.record[level].count, Int16(before.count + 1));
-    QCOMPARE(trainer.record[level].errors, before.errors);
-    QCOMPARE(form->clockFlag, ExerciseForm::kClockRuns);
-    QCOMPARE(trainer.fake.media.commands.last(), playCommand(second));
-    QVERIFY(!form->Command2->isVisible());
-    QVERIFY(!form->Command22->isVisible());
-    QCOMPARE(QApplication::focusWidget(), form->Command26);
-
-    // From now on the symbols are only heard: nothing on this screen shows the big button again.
-    trainer.keys.type(typed(second));
-    form->Command1->click();
-    driver.backToTitle();
-    driver.open(level, QStringLiteral("5"));
-    form->Command22->click();
-    QVERIFY(!form->Command2->isVisible());
-    QCOMPARE(trainer.record[level].count, Int16(before.count + 2));
-}
-
-void DictatedSymbolTest::wrongSymbolOnStartCountsAnErrorAndLeavesTheClock() {
-    Trainer trainer;
-    ExerciseDriver driver(trainer);
-    ExerciseForm* form = driver.open(Level::Рус3, QStringLiteral("5"));
-    trainer.fake.random.values = {drawing(Level::Рус3, 0xE6)};
-    form->Command22->click();
-    form->Command1->click();
-    driver.backToTitle();
-    driver.open(Level::Рус3, QStringLiteral("5"));
-    QVERIFY(holdTabUntilStartHasFocus(trainer, form));
-    form->clockFlag = 0;
-    const auto dictated = trainer.fake.media.commands.size();
-    trainer.fake.sounds.played.clear();
-
-    trainer.keys.type(QStringLiteral("ю"));
-
-    QCOMPARE(trainer.record[Level::Рус3].errors, Int16(1));
-    QCOMPARE(trainer.record[Level::Рус3].count, Int16(0));
-    QCOMPARE(form->clockFlag, Int16(0));
-    QCOMPARE(trainer.fake.sounds.played, QStringList{"error"});
-    QCOMPARE(trainer.fake.media.commands.size(), dictated);
-    QVERIFY(form->Command2->isVisible());
-    QVERIFY(form->Command22->isVisible());
-}
-
-void DictatedSymbolTest::firstCharacterAfterTheScreenAppears_data() {
-    QTest::addColumn<Level>("level");
-    QTest::addColumn<QString>("character");
-    QTest::addColumn<bool>("startsTheClock");
-    QTest::newRow("Рус3: on the receiver") << Level::Рус3 << "ф" << true;
-    QTest::newRow("Анг3: on the Start button") << Level::Анг3 << "a" << false;
-}
-
-void DictatedSymbolTest::firstCharacterAfterTheScreenAppears() {
-    QFETCH(Level, level);
-    QFETCH(QString, character);
-    QFETCH(bool, startsTheClock);
-    Trainer trainer;
-    ExerciseForm* form = ExerciseDriver(trainer).open(level, QStringLiteral("5"));
-    trainer.keys.type(character);
-    QCOMPARE(trainer.record[level].errors, Int16(1));
-    QCOMPARE(trainer.record[level].count, Int16(0));
-    QCOMPARE(form->clockFlag, startsTheClock ? ExerciseForm::kClockRuns : Int16(0));
-    QVERIFY(trainer.fake.media.commands.isEmpty());
-    QVERIFY(form->Command22->isVisible());
-    // A character cancelled after a digit key can never match the unset target either.
-    trainer.keys.type(QStringLiteral("1"));
-    trainer.keys.type(character);
-    QCOMPARE(trainer.record[level].count, Int16(0));
-    QVERIFY(trainer.fake.media.commands.isEmpty());
-}
-
-void DictatedSymbolTest::focusOrder_data() {
-    QTest::addColumn<Level>("level");
-    QTest::addColumn<QStringList>("order");
-    QTest::newRow("Рус3") << Level::Рус3
-                          << QStringList{"Command26", "Text1", "Text2", "Command2", "Command22", "Command1"};
-    QTest::newRow("Анг3") << Level::Анг3
-                          << QStringList{"Command22", "Command2", "Command1", "Text1", "Command26", "Text2"};
-}
-
-void DictatedSymbolTest::focusOrder() {
-    QFETCH(Level, level);
-    QFETCH(QStringList, order);
-    Trainer trainer;
-    ExerciseForm* form = ExerciseDriver(trainer).open(level, QStringLiteral("5"));
-    const QHash<QWidget*, QString> names{{form->Command26, "Command26"}, {form->Text1, "Text1"},
-                                         {form->Text2, "Text2"},         {form->Command2, "Command2"},
-                                         {form->Command22, "Command22"}, {form->Command1, "Command1"}};
-    QCOMPARE(names.value(QApplication::focusWidget()), order.first());
-    QStringList chain;
-    QWidget* widget = QApplication::focusWidget();
-    for (int i = 0; i < order.size(); ++i) {
-        chain << names.value(widget);
-        do {
-            widget = widget->nextInFocusChain();
-        } while (!names.contains(widget));
-    }
-    QCOMPARE(chain, order);
-}
-
-void DictatedSymbolTest::bigButton_data() {
-    bothScreens();
-}
-
-void DictatedSymbolTest::bigButton() {
-    QFETCH(Level, level);
-    Trainer trainer;
-    ExerciseForm* form = ExerciseDriver(trainer).open(level, QStringLiteral("5"));
-    QCOMPARE(form->Command2->size(), QSize(toPixels(1932), toPixels(1692)));
-    QCOMPARE(form->Command2->backColor(), std::uint32_t(0x00FFC0FF));
-    QVERIFY(form->Command2->isVisible());
-    QCOMPARE(form->Command2->text(), QString());
-}
-
-void DictatedSymbolTest::everyRecordingIsPreparedWhenTheScreenLoads() {
-    Trainer trainer;
-    ExerciseDriver driver(trainer);
-    driver.open(Level::Рус3, QStringLiteral("5"));
-    QCOMPARE(trainer.fake.media.prepared.size(), 1);
-    const QStringList names = trainer.fake.media.prepared.first();
-    QCOMPARE(names.size(), 63);
-    QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), 63);
-    QVERIFY(names.contains(QStringLiteral("а224.mp3")));
-    QVERIFY(names.contains(QStringLiteral("я255.mp3")));
-    QVERIFY(names.contains(QStringLiteral("z122.mp3")));
-    QVERIFY(names.contains(QStringLiteral("ал(59).mp3")));
-    QVERIFY(trainer.fake.media.commands.isEmpty());
-}
-
-void DictatedSymbolTest::closingAndOpeningAgainStartsAfreshAndKeepsTheCounts_data() {
-    bothScreens();
-}
-
-void DictatedSymbolTest::closingAndOpeningAgainStartsAfreshAndKeepsTheCounts() {
-    QFETCH(Level, level);
-    Trainer trainer;
-    ExerciseDriver driver(trainer);
-    ExerciseForm* form = driver.open(level, QStringLiteral("5"));
-    const int symbol = isRussian(level) ? 0xE6 : 'k';
-    trainer.fake.random.values = {drawing(level, symbol), drawing(level, symbol), drawing(level, symbol)};
-    form->Command22->click();
-    trainer.keys.type(typed(symbol));  // the next draw repeats it and is refused, so it comes from the rest
-    trainer.keys.type(QStringLiteral("!"));
-    const LevelStats kept = trainer.record[level];
-    QCOMPARE(kept.count, Int16(1));
-
-    trainer.keys.press(xkey::AltL);
-    trainer.keys.tap(xkey::F4, xmod::Alt);
-    trainer.keys.release(xkey::AltL, xmod::Alt);
-    Trainer::settle();
-    QCOMPARE(trainer.active(), static_cast<Form*>(driver.title()));
-    QVERIFY(driver.title()->isVisible());
-
-    trainer.fake.random.values = {drawing(level, symbol)};
-    ExerciseForm* again = driver.open(level, QStringLiteral("5"));
-    QVERIFY(again && again->Command2->isVisible());
-    QCOMPARE(again->Command2->text(), QString());
-    QVERIFY(again->Command22->isVisible());
-    QCOMPARE(trainer.record[level].count, kept.count);
-    QCOMPARE(trainer.record[level].errors, kept.errors);
-    // A fresh screen has no symbol behind it: the one dictated last may come first.
-    again->Command22->click();
-    QCOMPARE(shownOn(again), symbol);
-    QCOMPARE(trainer.fake.media.prepared.size(), 2);
-}
 
 QTEST_MAIN(DictatedSymbolTest)
 #include "test_dictated_symbol.moc"

@@ -90,209 +90,194 @@ class KeyTalliesTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void everyTargetCountsOnTheKeyLevelOneLightsForIt_data();
-    void everyTargetCountsOnTheKeyLevelOneLightsForIt();
-    void errorsFallOnTheTargetOfTheMoment_data();
-    void errorsFallOnTheTargetOfTheMoment();
-    void theTallyAddsUpToWhatTheLevelCounted_data();
-    void theTallyAddsUpToWhatTheLevelCounted();
-    void aLevelThreeScreenOpenedAgainHasNoTargetForErrors_data();
-    void aLevelThreeScreenOpenedAgainHasNoTargetForErrors();
-};
-
-void KeyTalliesTest::everyTargetCountsOnTheKeyLevelOneLightsForIt_data() {
-    QTest::addColumn<Level>("level");
-    QTest::addColumn<QString>("wrong");  // never a target
-    QTest::newRow("Рус1") << Level::Рус1 << QStringLiteral("ё");
-    QTest::newRow("Анг1") << Level::Анг1 << QStringLiteral("[");
-}
-
-// Every symbol of the set, the marks typed with Shift and those on half a split key among them, counts
-// on the very key the picture lights, and a wrong key typed meanwhile on it too.
-void KeyTalliesTest::everyTargetCountsOnTheKeyLevelOneLightsForIt() {
-    QFETCH(Level, level);
-    QFETCH(QString, wrong);
-    Trainer trainer;
-    ExerciseForm* form = ExerciseDriver(trainer).open(level, QStringLiteral("5"));
-    const QList<int> set = targetSet(level);
-    for (int code : set) {
-        trainer.fake.random.values.push_back(drawing(level, code));
+    void everyTargetCountsOnTheKeyLevelOneLightsForIt_data() {
+        QTest::addColumn<Level>("level");
+        QTest::addColumn<QString>("wrong");  // never a target
+        QTest::newRow("Рус1") << Level::Рус1 << QStringLiteral("ё");
+        QTest::newRow("Анг1") << Level::Анг1 << QStringLiteral("[");
     }
-    form->Command22->click();
-    for (qsizetype i = 0; i < set.size(); ++i) {
-        const QString lit = litKeyName(form);
-        const int key = keyNamed(level, lit);
-        QVERIFY2(key >= 0, qPrintable(typed(set[i])));
-        const KeyRow& tally = tallyOf(trainer, level);
-        QCOMPARE(tally[std::size_t(key)].targets, 1);
-        QCOMPARE(sum(tally, &KeyCounts::targets), int(i) + 1);
-
-        trainer.keys.type(wrong);
-        QCOMPARE(tally[std::size_t(key)].errors, 1);
-        QCOMPARE(sum(tally, &KeyCounts::errors), int(trainer.record[level].errors));
-        trainer.keys.type(typed(set[i]));
-        QCOMPARE(trainer.record[level].count, Int16(i + 1));
-    }
-    QCOMPARE(sum(otherTallyOf(trainer, level), &KeyCounts::targets), 0);
-}
-
-void KeyTalliesTest::errorsFallOnTheTargetOfTheMoment_data() {
-    QTest::addColumn<Level>("level");
-    QTest::addColumn<int>("first");
-    QTest::addColumn<QString>("firstKey");  // the key its screen names the first target's
-    QTest::addColumn<int>("second");
-    QTest::addColumn<QString>("secondKey");
-    QTest::addColumn<QString>("wrong");
-    // The double quote is Shift and the digit 2 on the Russian layout; the colon shares a split key
-    // with the semicolon on the English picture.
-    for (auto [level, name] :
-         {std::pair{Level::Рус1, "Рус1"}, {Level::Рус2, "Рус2"}, {Level::Рус3, "Рус3"}}) {
-        QTest::newRow(name) << level << 34 << "Кавычки" << 0xF4 << "ф"
-                            << "ё";
-    }
-    for (auto [level, name] :
-         {std::pair{Level::Анг1, "Анг1"}, {Level::Анг2, "Анг2"}, {Level::Анг3, "Анг3"}}) {
-        QTest::newRow(name) << level << 58 << "две_тчк" << int('a') << "a"
-                            << "[";
-    }
-}
-
-// Wrong characters and the guard's keys (Caps Lock, the arrows, Backspace) count on the target shown at
-// the time; before the first target they count on the level only.
-void KeyTalliesTest::errorsFallOnTheTargetOfTheMoment() {
-    QFETCH(Level, level);
-    QFETCH(int, first);
-    QFETCH(QString, firstKey);
-    QFETCH(int, second);
-    QFETCH(QString, secondKey);
-    QFETCH(QString, wrong);
-    Trainer trainer;
-    ExerciseForm* form = ExerciseDriver(trainer).open(level, QStringLiteral("5"));
-    trainer.fake.random.values = {drawing(level, first), drawing(level, second)};
-    trainer.keys.tap(xkey::CapsLock);
-    trainer.keys.tap(xkey::CapsLock);
-    QCOMPARE(trainer.record[level].errors, Int16(1));
-
-    form->Command22->click();
-    trainer.keys.type(wrong + wrong);
-    trainer.keys.tap(xkey::CapsLock);
-    trainer.keys.tap(xkey::CapsLock);
-    trainer.keys.tap(xkey::Left);
-    trainer.keys.type(typed(first));
-    trainer.keys.tap(xkey::Backspace);
-    trainer.keys.type(wrong);
-
-    const KeyRow& tally = tallyOf(trainer, level);
-    const KeyCounts& onFirst = tally[std::size_t(keyNamed(level, firstKey))];
-    const KeyCounts& onSecond = tally[std::size_t(keyNamed(level, secondKey))];
-    QCOMPARE(trainer.record[level].count, Int16(1));
-    QCOMPARE(trainer.record[level].errors, Int16(7));
-    QCOMPARE(onFirst.targets, 1);
-    QCOMPARE(onFirst.errors, 4);
-    QCOMPARE(onSecond.targets, 1);
-    QCOMPARE(onSecond.errors, 2);
-    QCOMPARE(sum(tally, &KeyCounts::targets), 2);
-    QCOMPARE(sum(tally, &KeyCounts::errors), 6);
-    QCOMPARE(sum(otherTallyOf(trainer, level), &KeyCounts::errors), 0);
-}
-
-void KeyTalliesTest::theTallyAddsUpToWhatTheLevelCounted_data() {
-    symbolLevels();
-}
-
-// A long stretch of right and wrong characters, digits (which spoil the next character), Caps Lock and
-// the arrows: each key's targets and errors are those of the symbol it types, as the level judged them.
-void KeyTalliesTest::theTallyAddsUpToWhatTheLevelCounted() {
-    QFETCH(Level, level);
-    Trainer trainer;
-    ExerciseForm* form = ExerciseDriver(trainer).open(level, QStringLiteral("5"));
-    const QList<int> set = targetSet(level);
-    std::mt19937 generator(20261220 + int(level));
-    const auto below = [&](qsizetype n) { return qsizetype(generator() % std::uint32_t(n)); };
-    // Each draw takes one value: every symbol scripted is in the set and differs from the one before.
-    QList<int> draws;
-    while (draws.size() < 400) {
-        const int code = set[below(set.size())];
-        if (draws.isEmpty() || code != draws.back()) {
-            draws << code;
+    // Every symbol of the set, the marks typed with Shift and those on half a split key among them, counts
+    // on the very key the picture lights, and a wrong key typed meanwhile on it too.
+    void everyTargetCountsOnTheKeyLevelOneLightsForIt() {
+        QFETCH(Level, level);
+        QFETCH(QString, wrong);
+        Trainer trainer;
+        ExerciseForm* form = ExerciseDriver(trainer).open(level, QStringLiteral("5"));
+        const QList<int> set = targetSet(level);
+        for (int code : set) {
             trainer.fake.random.values.push_back(drawing(level, code));
         }
-    }
-    QHash<int, KeyCounts> expected;  // by symbol
-    form->Command22->click();
-    for (int step = 0; step < 300 && trainer.record[level].count < draws.size() - 1; ++step) {
-        const int target = draws[trainer.record[level].count];
-        const Int16 errorsBefore = trainer.record[level].errors;
-        switch (below(10)) {
-            case 0:
-                trainer.keys.type(QString::number(below(10)));
-                break;
-            case 1:
-                trainer.keys.tap(xkey::CapsLock);
-                break;
-            case 2:
-                trainer.keys.tap(below(2) == 0 ? xkey::Left : xkey::Backspace);
-                break;
-            case 3:
-            case 4:
-                trainer.keys.type(typed(set[below(set.size())]));
-                break;
-            default:
-                trainer.keys.type(typed(target));
-        }
-        expected[target].errors += trainer.record[level].errors - errorsBefore;
-    }
-    for (int i = 0; i <= trainer.record[level].count; ++i) {
-        ++expected[draws[i]].targets;
-    }
-    QVERIFY(trainer.record[level].count > 50);
-    QVERIFY(trainer.record[level].errors > 50);
+        form->Command22->click();
+        for (qsizetype i = 0; i < set.size(); ++i) {
+            const QString lit = litKeyName(form);
+            const int key = keyNamed(level, lit);
+            QVERIFY2(key >= 0, qPrintable(typed(set[i])));
+            const KeyRow& tally = tallyOf(trainer, level);
+            QCOMPARE(tally[std::size_t(key)].targets, 1);
+            QCOMPARE(sum(tally, &KeyCounts::targets), int(i) + 1);
 
-    // Compared as the set of each symbol's figures, whatever key the picture gives it.
-    QList<std::pair<int, int>> wanted;
-    for (const KeyCounts& counts : std::as_const(expected)) {
-        wanted << std::pair{counts.targets, counts.errors};
+            trainer.keys.type(wrong);
+            QCOMPARE(tally[std::size_t(key)].errors, 1);
+            QCOMPARE(sum(tally, &KeyCounts::errors), int(trainer.record[level].errors));
+            trainer.keys.type(typed(set[i]));
+            QCOMPARE(trainer.record[level].count, Int16(i + 1));
+        }
+        QCOMPARE(sum(otherTallyOf(trainer, level), &KeyCounts::targets), 0);
     }
-    QList<std::pair<int, int>> tallied;
-    for (const KeyCounts& counts : tallyOf(trainer, level)) {
-        if (counts.targets != 0 || counts.errors != 0) {
-            tallied << std::pair{counts.targets, counts.errors};
+
+    void errorsFallOnTheTargetOfTheMoment_data() {
+        QTest::addColumn<Level>("level");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<QString>("firstKey");  // the key its screen names the first target's
+        QTest::addColumn<int>("second");
+        QTest::addColumn<QString>("secondKey");
+        QTest::addColumn<QString>("wrong");
+        // The double quote is Shift and the digit 2 on the Russian layout; the colon shares a split key
+        // with the semicolon on the English picture.
+        for (auto [level, name] :
+             {std::pair{Level::Рус1, "Рус1"}, {Level::Рус2, "Рус2"}, {Level::Рус3, "Рус3"}}) {
+            QTest::newRow(name) << level << 34 << "Кавычки" << 0xF4 << "ф"
+                                << "ё";
+        }
+        for (auto [level, name] :
+             {std::pair{Level::Анг1, "Анг1"}, {Level::Анг2, "Анг2"}, {Level::Анг3, "Анг3"}}) {
+            QTest::newRow(name) << level << 58 << "две_тчк" << int('a') << "a"
+                                << "[";
         }
     }
-    std::sort(wanted.begin(), wanted.end());
-    std::sort(tallied.begin(), tallied.end());
-    QCOMPARE(tallied, wanted);
-    QCOMPARE(sum(tallyOf(trainer, level), &KeyCounts::errors), int(trainer.record[level].errors));
-}
+    // Wrong characters and the guard's keys (Caps Lock, the arrows, Backspace) count on the target shown at
+    // the time; before the first target they count on the level only.
+    void errorsFallOnTheTargetOfTheMoment() {
+        QFETCH(Level, level);
+        QFETCH(int, first);
+        QFETCH(QString, firstKey);
+        QFETCH(int, second);
+        QFETCH(QString, secondKey);
+        QFETCH(QString, wrong);
+        Trainer trainer;
+        ExerciseForm* form = ExerciseDriver(trainer).open(level, QStringLiteral("5"));
+        trainer.fake.random.values = {drawing(level, first), drawing(level, second)};
+        trainer.keys.tap(xkey::CapsLock);
+        trainer.keys.tap(xkey::CapsLock);
+        QCOMPARE(trainer.record[level].errors, Int16(1));
 
-void KeyTalliesTest::aLevelThreeScreenOpenedAgainHasNoTargetForErrors_data() {
-    QTest::addColumn<Level>("level");
-    QTest::newRow("Рус3") << Level::Рус3;
-    QTest::newRow("Анг3") << Level::Анг3;
-}
+        form->Command22->click();
+        trainer.keys.type(wrong + wrong);
+        trainer.keys.tap(xkey::CapsLock);
+        trainer.keys.tap(xkey::CapsLock);
+        trainer.keys.tap(xkey::Left);
+        trainer.keys.type(typed(first));
+        trainer.keys.tap(xkey::Backspace);
+        trainer.keys.type(wrong);
 
-// Closed with Alt+F4 and opened again, the screen starts with no symbol: a Caps Lock before its Start
-// counts on the level, not on the symbol dictated last on the screen that was closed.
-void KeyTalliesTest::aLevelThreeScreenOpenedAgainHasNoTargetForErrors() {
-    QFETCH(Level, level);
-    Trainer trainer;
-    ExerciseDriver driver(trainer);
-    ExerciseForm* form = driver.open(level, QStringLiteral("5"));
-    form->Command22->click();
-    QCOMPARE(sum(tallyOf(trainer, level), &KeyCounts::targets), 1);
-    trainer.keys.press(xkey::AltL);
-    trainer.keys.tap(xkey::F4, xmod::Alt);
-    trainer.keys.release(xkey::AltL, xmod::Alt);
-    Trainer::settle();
-    QCOMPARE(trainer.active(), static_cast<Form*>(driver.title()));
+        const KeyRow& tally = tallyOf(trainer, level);
+        const KeyCounts& onFirst = tally[std::size_t(keyNamed(level, firstKey))];
+        const KeyCounts& onSecond = tally[std::size_t(keyNamed(level, secondKey))];
+        QCOMPARE(trainer.record[level].count, Int16(1));
+        QCOMPARE(trainer.record[level].errors, Int16(7));
+        QCOMPARE(onFirst.targets, 1);
+        QCOMPARE(onFirst.errors, 4);
+        QCOMPARE(onSecond.targets, 1);
+        QCOMPARE(onSecond.errors, 2);
+        QCOMPARE(sum(tally, &KeyCounts::targets), 2);
+        QCOMPARE(sum(tally, &KeyCounts::errors), 6);
+        QCOMPARE(sum(otherTallyOf(trainer, level), &KeyCounts::errors), 0);
+    }
 
-    driver.open(level, QStringLiteral("5"));
-    trainer.keys.tap(xkey::CapsLock);
+    void theTallyAddsUpToWhatTheLevelCounted_data() { symbolLevels(); }
+    // A long stretch of right and wrong characters, digits (which spoil the next character), Caps Lock and
+    // the arrows: each key's targets and errors are those of the symbol it types, as the level judged them.
+    void theTallyAddsUpToWhatTheLevelCounted() {
+        QFETCH(Level, level);
+        Trainer trainer;
+        ExerciseForm* form = ExerciseDriver(trainer).open(level, QStringLiteral("5"));
+        const QList<int> set = targetSet(level);
+        std::mt19937 generator(20261220 + int(level));
+        const auto below = [&](qsizetype n) { return qsizetype(generator() % std::uint32_t(n)); };
+        // Each draw takes one value: every symbol scripted is in the set and differs from the one before.
+        QList<int> draws;
+        while (draws.size() < 400) {
+            const int code = set[below(set.size())];
+            if (draws.isEmpty() || code != draws.back()) {
+                draws << code;
+                trainer.fake.random.values.push_back(drawing(level, code));
+            }
+        }
+        QHash<int, KeyCounts> expected;  // by symbol
+        form->Command22->click();
+        for (int step = 0; step < 300 && trainer.record[level].count < draws.size() - 1; ++step) {
+            const int target = draws[trainer.record[level].count];
+            const Int16 errorsBefore = trainer.record[level].errors;
+            switch (below(10)) {
+                case 0:
+                    trainer.keys.type(QString::number(below(10)));
+                    break;
+                case 1:
+                    trainer.keys.tap(xkey::CapsLock);
+                    break;
+                case 2:
+                    trainer.keys.tap(below(2) == 0 ? xkey::Left : xkey::Backspace);
+                    break;
+                case 3:
+                case 4:
+                    trainer.keys.type(typed(set[below(set.size())]));
+                    break;
+                default:
+                    trainer.keys.type(typed(target));
+            }
+            expected[target].errors += trainer.record[level].errors - errorsBefore;
+        }
+        for (int i = 0; i <= trainer.record[level].count; ++i) {
+            ++expected[draws[i]].targets;
+        }
+        QVERIFY(trainer.record[level].count > 50);
+        QVERIFY(trainer.record[level].errors > 50);
 
-    QCOMPARE(trainer.record[level].errors, Int16(1));
-    QCOMPARE(sum(tallyOf(trainer, level), &KeyCounts::errors), 0);
-    QCOMPARE(sum(tallyOf(trainer, level), &KeyCounts::targets), 1);
-}
+        // Compared as the set of each symbol's figures, whatever key the picture gives it.
+        QList<std::pair<int, int>> wanted;
+        for (const KeyCounts& counts : std::as_const(expected)) {
+            wanted << std::pair{counts.targets, counts.errors};
+        }
+        QList<std::pair<int, int>> tallied;
+        for (const KeyCounts& counts : tallyOf(trainer, level)) {
+            if (counts.targets != 0 || counts.errors != 0) {
+                tallied << std::pair{counts.targets, counts.errors};
+            }
+        }
+        std::sort(wanted.begin(), wanted.end());
+        std::sort(tallied.begin(), tallied.end());
+        QCOMPARE(tallied, wanted);
+        QCOMPARE(sum(tallyOf(trainer, level), &KeyCounts::errors), int(trainer.record[level].errors));
+    }
+
+    void aLevelThreeScreenOpenedAgainHasNoTargetForErrors_data() {
+        QTest::addColumn<Level>("level");
+        QTest::newRow("Рус3") << Level::Рус3;
+        QTest::newRow("Анг3") << Level::Анг3;
+    }
+    // Closed with Alt+F4 and opened again, the screen starts with no symbol: a Caps Lock before its Start
+    // counts on the level, not on the symbol dictated last on the screen that was closed.
+    void aLevelThreeScreenOpenedAgainHasNoTargetForErrors() {
+        QFETCH(Level, level);
+        Trainer trainer;
+        ExerciseDriver driver(trainer);
+        ExerciseForm* form = driver.open(level, QStringLiteral("5"));
+        form->Command22->click();
+        QCOMPARE(sum(tallyOf(trainer, level), &KeyCounts::targets), 1);
+        trainer.keys.press(xkey::AltL);
+        trainer.keys.tap(xkey::F4, xmod::Alt);
+        trainer.keys.release(xkey::AltL, xmod::Alt);
+        Trainer::settle();
+        QCOMPARE(trainer.active(), static_cast<Form*>(driver.title()));
+
+        driver.open(level, QStringLiteral("5"));
+        trainer.keys.tap(xkey::CapsLock);
+
+        QCOMPARE(trainer.record[level].errors, Int16(1));
+        QCOMPARE(sum(tallyOf(trainer, level), &KeyCounts::errors), 0);
+        QCOMPARE(sum(tallyOf(trainer, level), &KeyCounts::targets), 1);
+    }
+};
 
 QTEST_MAIN(KeyTalliesTest)
 #include "test_key_tallies.moc"

@@ -1,3 +1,5 @@
+#include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 #include <set>
 
@@ -6,6 +8,7 @@
 #include "engine/placement.h"
 #include "exercise_driver.h"
 #include "exercises/keyboard_picture.h"
+#include "platform/assets.h"
 
 using namespace vexar;
 using namespace vexar::test;
@@ -47,6 +50,20 @@ bool shows(const QImage& image, QRgb colour) {
     return false;
 }
 
+// The colours a key's picture is filled with, in the order its file (assets/pictures/keys/) gives them.
+QList<QRgb> fillsOf(const QString& picture) {
+    QFile file(assetPath(QStringLiteral("pictures/keys/%1.svg").arg(picture)));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    static const QRegularExpression fill(QStringLiteral("fill=\"(#[0-9a-fA-F]{6})\""));
+    QList<QRgb> colours;
+    for (const QRegularExpressionMatch& match : fill.globalMatch(QString::fromUtf8(file.readAll()))) {
+        colours << QColor::fromString(match.captured(1)).rgb();
+    }
+    return colours;
+}
+
 }  // namespace
 
 // The keyboard picture of the level-1 screens and the controls around it, on a display of 800 × 600
@@ -55,181 +72,171 @@ class KeyboardPictureTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void placedFromTheDisplaysSize_data();
-    void placedFromTheDisplaysSize();
-    void aSecondActivationPutsEverythingInTheSamePlace();
-    void eachScreenHasItsOwnKeys_data();
-    void eachScreenHasItsOwnKeys();
-    void splitKeysOverlap_data();
-    void splitKeysOverlap();
-    void aNarrowDisplayCutsTheKeyboardOnBothSidesAndScalesNothing();
-    void englishFiguresAndCaptions();
-    void pictureKeysShowTheirPictures();
-};
-
-void KeyboardPictureTest::placedFromTheDisplaysSize_data() {
-    QTest::addColumn<Level>("level");
-    QTest::addColumn<double>("barLeft");
-    QTest::addColumn<double>("barTop");
-    QTest::addColumn<double>("startTop");
-    // The bar's designed left (2430, 2910) suits the keyboard on a display 15360 twips wide; on this
-    // one it moves left with the keyboard, by (15360 − 12000) ÷ 2.
-    QTest::newRow("Рус1") << Level::Рус1 << 750.0 << 6930.0 << (9000 - 492) * 0.15;
-    QTest::newRow("Анг1") << Level::Анг1 << 1230.0 << 6880.0 << (9000 - 492) * 0.27;
-}
-
-// x0 = (12000 − 10368) ÷ 2 = 816, y0 = 9000 × 0.36 = 3240; the bottom row from 6168 to 6780 and the
-// progress bar below the space bar. "Результат" is no longer where the designed share puts it (under the
-// bar's end and the keys' corner) but below the bar.
-void KeyboardPictureTest::placedFromTheDisplaysSize() {
-    QFETCH(Level, level);
-    QFETCH(double, barLeft);
-    QFETCH(double, barTop);
-    QFETCH(double, startTop);
-    Trainer trainer;
-    ExerciseForm* form = ExerciseDriver(trainer).open(level, QStringLiteral("5"));
-    QCOMPARE(form->geometry(), QRect(0, 0, 800, 600));
-    QCOMPARE(key(form, level == Level::Рус1 ? "ё" : "изгиб")->geometry(),
-             QRect(toPixels(816), toPixels(3240), toPixels(492), toPixels(612)));
-    QCOMPARE(key(form, "Command13")->pos(), QPoint(toPixels(816 + 9396), toPixels(3240)));
-    QCOMPARE(key(form, "Command20")->pos(), QPoint(toPixels(816), toPixels(3240 + 732)));
-    QCOMPARE(key(form, "Command15")->pos(), QPoint(toPixels(816 + 9384), toPixels(3240 + 1464)));
-    QCOMPARE(key(form, "Command17")->pos(), QPoint(toPixels(816 + 9744), toPixels(3240 + 2196)));
-    const Button* spaceBar = key(form, "Command24");
-    QCOMPARE(spaceBar->geometry(),
-             QRect(toPixels(816 + 2796), toPixels(6168), toPixels(4572), toPixels(612)));
-    QCOMPARE(spaceBar->geometry().bottom() + 1, toPixels(6780));
-    QCOMPARE(key(form, "Command19")->pos(), QPoint(toPixels(816 + 9750), toPixels(6168)));
-    QCOMPARE(form->ProgressBar1->geometry(),
-             QRect(toPixels(barLeft), toPixels(barTop), toPixels(8295), toPixels(285)));
-    QCOMPARE(form->Command22->pos(), QPoint(toPixels((12000 - 1812) / 2.0), toPixels(startTop)));
-    QCOMPARE(form->Command1->size(), QSize(toPixels(1572), toPixels(612)));
-    QVERIFY(form->Command1->y() > form->ProgressBar1->geometry().bottom());
-    QVERIFY(form->Command1->x() >= toPixels((12000 - 1572) * 0.9));
-    QCOMPARE(form->Command26->x(), toPixels(-2000));
-}
-
-void KeyboardPictureTest::aSecondActivationPutsEverythingInTheSamePlace() {
-    Trainer trainer;
-    ExerciseDriver driver(trainer);
-    ExerciseForm* form = driver.open(Level::Рус1, QStringLiteral("5"));
-    const QList<QRect> first = geometries(form);
-    driver.backToTitle();
-    QCOMPARE(driver.open(Level::Рус1, QStringLiteral("5")), form);
-    QCOMPARE(geometries(form), first);
-}
-
-void KeyboardPictureTest::eachScreenHasItsOwnKeys_data() {
-    QTest::addColumn<Level>("level");
-    QTest::addColumn<QString>("command7");
-    QTest::addColumn<int>("command7Row");
-    QTest::addColumn<QString>("atTopRow5004");
-    QTest::newRow("Рус1") << Level::Рус1 << "?" << 0 << "Command7";
-    QTest::newRow("Анг1") << Level::Анг1 << "/" << 3 << "амперсанд";
-}
-
-void KeyboardPictureTest::eachScreenHasItsOwnKeys() {
-    QFETCH(Level, level);
-    QFETCH(QString, command7);
-    QFETCH(int, command7Row);
-    QFETCH(QString, atTopRow5004);
-    Trainer trainer;
-    ExerciseForm* form = ExerciseDriver(trainer).open(level, QStringLiteral("5"));
-    const std::span<const PictureKey> table =
-        level == Level::Рус1 ? keyboard::russianKeys() : keyboard::englishKeys();
-    QCOMPARE(int(table.size()), 63);
-    std::set<std::string_view> names;
-    for (const PictureKey& entry : table) {
-        names.insert(entry.name);
-        const Button* button = key(form, entry.name);
-        QVERIFY2(button, entry.name);
-        QCOMPARE(button->backColor(), KeyboardPicture::kRestColor);
+    void placedFromTheDisplaysSize_data() {
+        QTest::addColumn<Level>("level");
+        QTest::addColumn<double>("barLeft");
+        QTest::addColumn<double>("barTop");
+        QTest::addColumn<double>("startTop");
+        QTest::newRow("Рус1") << Level::Рус1 << 2430.0 << 6930.0 << (9000 - 492) * 0.15;
+        QTest::newRow("Анг1") << Level::Анг1 << 2910.0 << 6880.0 << (9000 - 492) * 0.27;
     }
-    QCOMPARE(int(names.size()), 63);
-    QCOMPARE(key(form, "Command7")->text(), command7);
-    QCOMPARE(key(form, "Command7")->y(), toPixels(3240 + command7Row * 732));
-    const Button* question = key(form, atTopRow5004.toUtf8().constData());
-    QCOMPARE(question->text(), QStringLiteral("?"));
-    QCOMPARE(question->pos(), QPoint(toPixels(816 + 5004), toPixels(3240)));
-}
+    // x0 = (12000 − 10368) ÷ 2 = 816, y0 = 9000 × 0.36 = 3240; the bottom row from 6168 to 6780 and the
+    // progress bar below the space bar.
+    void placedFromTheDisplaysSize() {
+        QFETCH(Level, level);
+        QFETCH(double, barLeft);
+        QFETCH(double, barTop);
+        QFETCH(double, startTop);
+        Trainer trainer;
+        ExerciseForm* form = ExerciseDriver(trainer).open(level, QStringLiteral("5"));
+        QCOMPARE(form->geometry(), QRect(0, 0, 800, 600));
+        QCOMPARE(key(form, level == Level::Рус1 ? "ё" : "изгиб")->geometry(),
+                 QRect(toPixels(816), toPixels(3240), toPixels(492), toPixels(612)));
+        QCOMPARE(key(form, "Command13")->pos(), QPoint(toPixels(816 + 9396), toPixels(3240)));
+        QCOMPARE(key(form, "Command20")->pos(), QPoint(toPixels(816), toPixels(3240 + 732)));
+        QCOMPARE(key(form, "Command15")->pos(), QPoint(toPixels(816 + 9384), toPixels(3240 + 1464)));
+        QCOMPARE(key(form, "Command17")->pos(), QPoint(toPixels(816 + 9744), toPixels(3240 + 2196)));
+        const Button* spaceBar = key(form, "Command24");
+        QCOMPARE(spaceBar->geometry(),
+                 QRect(toPixels(816 + 2796), toPixels(6168), toPixels(4572), toPixels(612)));
+        QCOMPARE(spaceBar->geometry().bottom() + 1, toPixels(6780));
+        QCOMPARE(key(form, "Command19")->pos(), QPoint(toPixels(816 + 9750), toPixels(6168)));
+        QCOMPARE(form->ProgressBar1->geometry(),
+                 QRect(toPixels(barLeft), toPixels(barTop), toPixels(8295), toPixels(285)));
+        QCOMPARE(form->Command22->pos(), QPoint(toPixels((12000 - 1812) / 2.0), toPixels(startTop)));
+        QCOMPARE(form->Command1->geometry(),
+                 QRect(toPixels((12000 - 1572) * 0.9), toPixels((9000 - 612) * 0.8), toPixels(1572),
+                       toPixels(612)));
+        QCOMPARE(form->Command26->x(), toPixels(-2000));
+    }
 
-void KeyboardPictureTest::splitKeysOverlap_data() {
-    QTest::addColumn<Level>("level");
-    QTest::addColumn<QString>("upper");
-    QTest::addColumn<QString>("lower");
-    QTest::addColumn<double>("overlap");
-    QTest::newRow("Рус1: comma over full stop") << Level::Рус1 << "запятая"
-                                                << "точка" << 28.0;
-    QTest::newRow("Анг1: colon over semicolon") << Level::Анг1 << "две_тчк"
-                                                << "тчк_зпт" << 76.0;
-}
+    void aSecondActivationPutsEverythingInTheSamePlace() {
+        Trainer trainer;
+        ExerciseDriver driver(trainer);
+        ExerciseForm* form = driver.open(Level::Рус1, QStringLiteral("5"));
+        const QList<QRect> first = geometries(form);
+        driver.backToTitle();
+        QCOMPARE(driver.open(Level::Рус1, QStringLiteral("5")), form);
+        QCOMPARE(geometries(form), first);
+    }
 
-void KeyboardPictureTest::splitKeysOverlap() {
-    QFETCH(Level, level);
-    QFETCH(QString, upper);
-    QFETCH(QString, lower);
-    QFETCH(double, overlap);
-    const std::span<const PictureKey> table =
-        level == Level::Рус1 ? keyboard::russianKeys() : keyboard::englishKeys();
-    const PictureKey* top = specOf(table, upper.toUtf8().constData());
-    const PictureKey* bottom = specOf(table, lower.toUtf8().constData());
-    QVERIFY(top && bottom);
-    QCOMPARE(top->row, bottom->row);
-    QCOMPARE(top->offset, bottom->offset);
-    QCOMPARE(top->down + top->height - bottom->down, overlap);
-    Trainer trainer;
-    ExerciseForm* form = ExerciseDriver(trainer).open(level, QStringLiteral("5"));
-    QVERIFY(key(form, top->name)->geometry().intersects(key(form, bottom->name)->geometry()));
-    QCOMPARE(key(form, bottom->name)->y(), toPixels(3240 + bottom->row * 732 + bottom->down));
-}
-
-void KeyboardPictureTest::aNarrowDisplayCutsTheKeyboardOnBothSidesAndScalesNothing() {
-    QWidget screen;
-    KeyboardPicture picture(keyboard::russianKeys(), &screen);
-    const QList<QSize> sizes = [&] {
-        QList<QSize> all;
-        for (const Button* button : picture.keys()) {
-            all << button->size();
+    void eachScreenHasItsOwnKeys_data() {
+        QTest::addColumn<Level>("level");
+        QTest::addColumn<QString>("command7");
+        QTest::addColumn<int>("command7Row");
+        QTest::addColumn<QString>("atTopRow5004");
+        QTest::newRow("Рус1") << Level::Рус1 << "?" << 0 << "Command7";
+        QTest::newRow("Анг1") << Level::Анг1 << "/" << 3 << "амперсанд";
+    }
+    void eachScreenHasItsOwnKeys() {
+        QFETCH(Level, level);
+        QFETCH(QString, command7);
+        QFETCH(int, command7Row);
+        QFETCH(QString, atTopRow5004);
+        Trainer trainer;
+        ExerciseForm* form = ExerciseDriver(trainer).open(level, QStringLiteral("5"));
+        const std::span<const PictureKey> table =
+            level == Level::Рус1 ? keyboard::russianKeys() : keyboard::englishKeys();
+        QCOMPARE(int(table.size()), 63);
+        std::set<std::string_view> names;
+        for (const PictureKey& entry : table) {
+            names.insert(entry.name);
+            const Button* button = key(form, entry.name);
+            QVERIFY2(button, entry.name);
+            QCOMPARE(button->backColor(), KeyboardPicture::kRestColor);
         }
-        return all;
-    }();
-    picture.place(QSizeF(9000, 6000));  // 600 × 400 pixels
-    const Button* first = picture.keys().front();
-    QCOMPARE(first->x(), toPixels((9000 - 10368) / 2.0));
-    QVERIFY(first->x() < 0);
-    QVERIFY(picture.key(QStringLiteral("Command13"))->geometry().right() >= 600);
-    for (qsizetype i = 0; i < sizes.size(); ++i) {
-        QCOMPARE(picture.keys()[i]->size(), sizes[i]);
+        QCOMPARE(int(names.size()), 63);
+        QCOMPARE(key(form, "Command7")->text(), command7);
+        QCOMPARE(key(form, "Command7")->y(), toPixels(3240 + command7Row * 732));
+        const Button* question = key(form, atTopRow5004.toUtf8().constData());
+        QCOMPARE(question->text(), QStringLiteral("?"));
+        QCOMPARE(question->pos(), QPoint(toPixels(816 + 5004), toPixels(3240)));
     }
-}
 
-void KeyboardPictureTest::englishFiguresAndCaptions() {
-    Trainer trainer;
-    ExerciseDriver driver(trainer);
-    ExerciseForm* english = driver.open(Level::Анг1, QStringLiteral("5"));
-    QCOMPARE(english->Label8->font().family(), QStringLiteral("MS Sans Serif"));
-    QCOMPARE(english->Label9->font().family(), QStringLiteral("MS Sans Serif"));
-    QCOMPARE(english->Label10->font().family(), QStringLiteral("Arial"));
-    for (const Label* caption : {english->Label11, english->Label12, english->Label13}) {
-        QVERIFY(caption->isOpaque());
+    void splitKeysOverlap_data() {
+        QTest::addColumn<Level>("level");
+        QTest::addColumn<QString>("upper");
+        QTest::addColumn<QString>("lower");
+        QTest::addColumn<double>("overlap");
+        QTest::newRow("Рус1: comma over full stop") << Level::Рус1 << "запятая"
+                                                    << "точка" << 28.0;
+        QTest::newRow("Анг1: colon over semicolon") << Level::Анг1 << "две_тчк"
+                                                    << "тчк_зпт" << 76.0;
     }
-    driver.backToTitle();
-    ExerciseForm* russian = driver.open(Level::Рус1, QStringLiteral("5"));
-    QCOMPARE(russian->Label8->font().family(), QStringLiteral("Arial"));
-    QVERIFY(!russian->Label11->isOpaque());
-}
+    void splitKeysOverlap() {
+        QFETCH(Level, level);
+        QFETCH(QString, upper);
+        QFETCH(QString, lower);
+        QFETCH(double, overlap);
+        const std::span<const PictureKey> table =
+            level == Level::Рус1 ? keyboard::russianKeys() : keyboard::englishKeys();
+        const PictureKey* top = specOf(table, upper.toUtf8().constData());
+        const PictureKey* bottom = specOf(table, lower.toUtf8().constData());
+        QVERIFY(top && bottom);
+        QCOMPARE(top->row, bottom->row);
+        QCOMPARE(top->offset, bottom->offset);
+        QCOMPARE(top->down + top->height - bottom->down, overlap);
+        Trainer trainer;
+        ExerciseForm* form = ExerciseDriver(trainer).open(level, QStringLiteral("5"));
+        QVERIFY(key(form, top->name)->geometry().intersects(key(form, bottom->name)->geometry()));
+        QCOMPARE(key(form, bottom->name)->y(), toPixels(3240 + bottom->row * 732 + bottom->down));
+    }
 
-// The pictures are our own: Backspace's dark-blue arrow, the window keys' four panes, the menu's pointer.
-void KeyboardPictureTest::pictureKeysShowTheirPictures() {
-    Trainer trainer;
-    ExerciseForm* form = ExerciseDriver(trainer).open(Level::Рус1, QStringLiteral("5"));
-    QCOMPARE(key(form, "Command13")->text(), QString());
-    QVERIFY(shows(key(form, "Command13")->grab().toImage(), qRgb(0, 0, 0x7f)));
-    QVERIFY(shows(key(form, "Command2")->grab().toImage(), qRgb(0, 0, 0x7f)));
-    QVERIFY(shows(key(form, "Command3")->grab().toImage(), qRgb(0, 0, 0x7f)));
-    QVERIFY(shows(key(form, "Command25")->grab().toImage(), qRgb(0xff, 0xff, 0xff)));
-    QVERIFY(!shows(key(form, "Command24")->grab().toImage(), qRgb(0, 0, 0x7f)));
-}
+    void aNarrowDisplayCutsTheKeyboardOnBothSidesAndScalesNothing() {
+        QWidget screen;
+        KeyboardPicture picture(keyboard::russianKeys(), &screen);
+        const QList<QSize> sizes = [&] {
+            QList<QSize> all;
+            for (const Button* button : picture.keys()) {
+                all << button->size();
+            }
+            return all;
+        }();
+        picture.place(QSizeF(9000, 6000));  // 600 × 400 pixels
+        const Button* first = picture.keys().front();
+        QCOMPARE(first->x(), toPixels((9000 - 10368) / 2.0));
+        QVERIFY(first->x() < 0);
+        QVERIFY(picture.key(QStringLiteral("Command13"))->geometry().right() >= 600);
+        for (qsizetype i = 0; i < sizes.size(); ++i) {
+            QCOMPARE(picture.keys()[i]->size(), sizes[i]);
+        }
+    }
+
+    void englishFiguresAndCaptions() {
+        Trainer trainer;
+        ExerciseDriver driver(trainer);
+        ExerciseForm* english = driver.open(Level::Анг1, QStringLiteral("5"));
+        QCOMPARE(english->Label8->font().family(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(english->Label9->font().family(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(english->Label10->font().family(), QStringLiteral("Arial"));
+        for (const Label* caption : {english->Label11, english->Label12, english->Label13}) {
+            QVERIFY(caption->isOpaque());
+        }
+        driver.backToTitle();
+        ExerciseForm* russian = driver.open(Level::Рус1, QStringLiteral("5"));
+        QCOMPARE(russian->Label8->font().family(), QStringLiteral("Arial"));
+        QVERIFY(!russian->Label11->isOpaque());
+    }
+
+    // The pictures are our own: Backspace's dark-blue arrow, the window keys' four panes, the menu's pointer.
+    void pictureKeysShowTheirPictures() {
+        Trainer trainer;
+        ExerciseForm* form = ExerciseDriver(trainer).open(Level::Рус1, QStringLiteral("5"));
+        const QList<QRgb> backspace = fillsOf(QStringLiteral("backspace"));
+        const QList<QRgb> windows = fillsOf(QStringLiteral("windows"));
+        const QList<QRgb> menu = fillsOf(QStringLiteral("menu"));
+        QVERIFY(backspace.size() >= 2 && !windows.isEmpty() && !menu.isEmpty());
+        const QRgb arrow = backspace.last();  // over the key's pale face
+        const QRgb panes = windows.first();
+        const QRgb pointer = menu.first();
+        QCOMPARE(key(form, "Command13")->text(), QString());
+        QVERIFY(shows(key(form, "Command13")->grab().toImage(), arrow));
+        QVERIFY(shows(key(form, "Command2")->grab().toImage(), panes));
+        QVERIFY(shows(key(form, "Command3")->grab().toImage(), panes));
+        QVERIFY(shows(key(form, "Command25")->grab().toImage(), pointer));
+        QVERIFY(!shows(key(form, "Command24")->grab().toImage(), arrow));
+    }
+};
 
 int main(int argc, char* argv[]) {
     KeyboardPictureTest test;

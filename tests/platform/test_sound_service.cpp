@@ -1,6 +1,6 @@
 #include "platform/cp1251.h"
 #include "platform/sound_service.h"
-#include "test_recordings.h"
+#include "recordings_folder.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "platform/cp1251.h"
 #include "platform/sound_service.h"
+#include "recordings_folder.h"
 #include "sound_server.h"
-#include "test_recordings.h"
 
 #include <QTest>
 

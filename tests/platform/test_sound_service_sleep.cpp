@@ -1,8 +1,8 @@
 #include "platform/cp1251.h"
 #include "platform/sound_service.h"
 #include "process_maps.h"
+#include "recordings_folder.h"
 #include "sound_server.h"
-#include "test_recordings.h"
 
 #include <QFile>
 #include <QScopeGuard>

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "test_recordings.h"
+#include "recordings_folder.h"
 
 namespace vexar::test {
 

@@ -1,4 +1,4 @@
-#include "test_recordings.h"
+#include "recordings_folder.h"
 
 #include "platform/assets.h"
 

@@ -14,6 +14,7 @@ namespace vexar {
 // go to the window, which the box blocks), and gives it back when it closes; the keys typed into it,
 // the release of the one that closed it included, never reach the screens.
 class MediaErrorBox : public QObject {
+    Q_OBJECT
   public:
     explicit MediaErrorBox(QWidget* window);
     ~MediaErrorBox() override;

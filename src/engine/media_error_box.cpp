@@ -1,4 +1,4 @@
-#include "platform/media_error_box.h"
+#include "engine/media_error_box.h"
 
 #include <QApplication>
 #include <QKeyEvent>
