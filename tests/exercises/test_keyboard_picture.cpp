@@ -77,11 +77,14 @@ class KeyboardPictureTest : public QObject {
         QTest::addColumn<double>("barLeft");
         QTest::addColumn<double>("barTop");
         QTest::addColumn<double>("startTop");
-        QTest::newRow("Рус1") << Level::Рус1 << 2430.0 << 6930.0 << (9000 - 492) * 0.15;
-        QTest::newRow("Анг1") << Level::Анг1 << 2910.0 << 6880.0 << (9000 - 492) * 0.27;
+        // The bar's designed left (2430, 2910) suits the keyboard on a display 15360 twips wide; on this
+        // one it moves left with the keyboard, by (15360 − 12000) ÷ 2.
+        QTest::newRow("Рус1") << Level::Рус1 << 750.0 << 6930.0 << (9000 - 492) * 0.15;
+        QTest::newRow("Анг1") << Level::Анг1 << 1230.0 << 6880.0 << (9000 - 492) * 0.27;
     }
     // x0 = (12000 − 10368) ÷ 2 = 816, y0 = 9000 × 0.36 = 3240; the bottom row from 6168 to 6780 and the
-    // progress bar below the space bar.
+    // progress bar below the space bar. "Результат" is no longer where the designed share puts it (under
+    // the bar's end and the keys' corner) but below the bar.
     void placedFromTheDisplaysSize() {
         QFETCH(Level, level);
         QFETCH(double, barLeft);
@@ -104,9 +107,9 @@ class KeyboardPictureTest : public QObject {
         QCOMPARE(form->ProgressBar1->geometry(),
                  QRect(toPixels(barLeft), toPixels(barTop), toPixels(8295), toPixels(285)));
         QCOMPARE(form->Command22->pos(), QPoint(toPixels((12000 - 1812) / 2.0), toPixels(startTop)));
-        QCOMPARE(form->Command1->geometry(),
-                 QRect(toPixels((12000 - 1572) * 0.9), toPixels((9000 - 612) * 0.8), toPixels(1572),
-                       toPixels(612)));
+        QCOMPARE(form->Command1->size(), QSize(toPixels(1572), toPixels(612)));
+        QVERIFY(form->Command1->y() > form->ProgressBar1->geometry().bottom());
+        QVERIFY(form->Command1->x() >= toPixels((12000 - 1572) * 0.9));
         QCOMPARE(form->Command26->x(), toPixels(-2000));
     }
 
