@@ -7,6 +7,7 @@
 
 #include "engine/form.h"
 #include "engine/placement.h"
+#include "platform/full_screen.h"
 
 namespace vexar {
 
@@ -20,10 +21,7 @@ Screens::~Screens() {
 }
 
 void Screens::showOnWholeDisplay() {
-    if (const QScreen* display = QGuiApplication::primaryScreen()) {
-        setGeometry(display->geometry());
-    }
-    showFullScreen();
+    showFullScreenWherePupilIs(this);
     activateWindow();
 }
 
