@@ -3,15 +3,22 @@
 # in it as a Wayland program. Keys and clicks are X events on the outer display (xdotool): mutter
 # takes them as a real keyboard's and mouse's and passes them on through its Wayland seat.
 # Screenshots are of the outer display, which shows mutter's output pixel for pixel.
-# Sourced by the tests/e2e/*mutter*.sh scripts.
+# A script sets E2E_GNOME_SHELL=1 for GNOME Shell (mutter with GNOME's own shell on top) instead:
+# it runs with a system bus of its own besides its session bus, with the trainer's menu entry in its
+# applications (E2E_BINARY names the trainer), and E2E_GRANT_SHORTCUTS=1 grants the trainer the desktop's shortcuts beforehand in
+# GNOME's permission store, as an administrator does.
+# Sourced by the tests/e2e/*mutter*.sh and *gnome*.sh scripts.
 
 source "$(dirname "${BASH_SOURCE[0]}")/x11.bash"
 
 E2E_COMPOSITOR_PID=""
+E2E_SYSTEM_BUS_PID=""
+readonly E2E_PACKAGING="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../../packaging" && pwd)"
 
 e2e_stop_compositor_then_clean_up() {
     local status=$?
     [[ -n "$E2E_COMPOSITOR_PID" ]] && kill "$E2E_COMPOSITOR_PID" 2>/dev/null || true
+    [[ -n "$E2E_SYSTEM_BUS_PID" ]] && kill "$E2E_SYSTEM_BUS_PID" 2>/dev/null || true
     e2e_cleanup "$status"
 }
 
@@ -35,32 +42,82 @@ e2e_start_display() {
     export DISPLAY=$x11_display
     setxkbmap -layout us
 
-    local run="$E2E_TMP/mutter"
+    local run="$E2E_TMP/mutter" compositor=(mutter --nested --wayland --no-x11) name=mutter system_bus=()
     mkdir -p "$run"
     chmod 700 "$run"
-    # The session bus is mutter's alone; its own D-Bus services (the permission store among them)
-    # are none of the test's business.
-    env -i PATH="$PATH" DISPLAY="$x11_display" XDG_RUNTIME_DIR="$run" HOME="$run" \
-        MUTTER_DEBUG_DUMMY_MODE_SPECS="${E2E_WIDTH}x${E2E_HEIGHT}" \
-        dbus-run-session -- mutter --nested --wayland --no-x11 >"$E2E_TMP/mutter.out" 2>&1 &
+    if [[ -n "${E2E_GNOME_SHELL:-}" ]]; then
+        compositor=(gnome-shell --nested --wayland) name=gnome-shell
+        e2e_start_system_bus
+        system_bus=(DBUS_SYSTEM_BUS_ADDRESS="unix:path=$E2E_TMP/system_bus_socket")
+        # The shell knows the trainer's window by its menu entry, as where the package is installed;
+        # the entry counts only where its program is found (E2E_BINARY, the trainer under test).
+        mkdir -p "$run/data/applications"
+        sed "s|^Exec=vexar\$|Exec=$E2E_BINARY|" "$E2E_PACKAGING/vexar.desktop" >"$run/data/applications/vexar.desktop"
+    fi
+    # The session bus is the compositor's alone; the permission store starts on it when asked.
+    {
+        if [[ -n "${E2E_GRANT_SHORTCUTS:-}" ]]; then
+            echo "gdbus call --session --dest org.freedesktop.impl.portal.PermissionStore" \
+                "--object-path /org/freedesktop/impl/portal/PermissionStore" \
+                "--method org.freedesktop.impl.portal.PermissionStore.SetPermission" \
+                "gnome true shortcuts-inhibitor vexar.desktop \"['GRANTED']\" >/dev/null || exit 1"
+        fi
+        echo "exec ${compositor[*]}"
+    } >"$run/session.sh"
+    env -i PATH="$PATH" DISPLAY="$x11_display" XDG_RUNTIME_DIR="$run" HOME="$run" XDG_DATA_HOME="$run/data" \
+        "${system_bus[@]}" MUTTER_DEBUG_DUMMY_MODE_SPECS="${E2E_WIDTH}x${E2E_HEIGHT}" \
+        dbus-run-session -- bash "$run/session.sh" >"$E2E_TMP/mutter.out" 2>&1 &
     E2E_COMPOSITOR_PID=$!
     for ((tries = 0; tries < 100; tries++)); do
         [[ -S "$run/wayland-0" ]] && break
-        kill -0 "$E2E_COMPOSITOR_PID" 2>/dev/null || e2e_fail "mutter did not start: $(cat "$E2E_TMP/mutter.out")"
+        kill -0 "$E2E_COMPOSITOR_PID" 2>/dev/null || e2e_fail "$name did not start: $(cat "$E2E_TMP/mutter.out")"
         sleep 0.1
     done
-    [[ -S "$run/wayland-0" ]] || e2e_fail "mutter made no Wayland socket"
+    [[ -S "$run/wayland-0" ]] || e2e_fail "$name made no Wayland socket"
     export WAYLAND_DISPLAY="$run/wayland-0"
     for ((tries = 0; tries < 100; tries++)); do
-        xwininfo -root -children | grep -q '"mutter"' && break
+        xwininfo -root -children | grep -q "\"$name\"" && break
         sleep 0.1
     done
-    ((tries < 100)) || e2e_fail "mutter's window did not appear"
+    ((tries < 100)) || e2e_fail "$name's window did not appear"
+    if [[ -n "${E2E_GNOME_SHELL:-}" ]]; then
+        # GNOME Shell starts in its overview; Escape leaves it for the empty desktop.
+        sleep 2
+        xdotool key Escape
+    fi
     # The pointer rests in a corner, where it hides the least, and the first frame of the ground is
     # drawn before it is kept.
     xdotool mousemove "$((E2E_WIDTH - 1))" "$((E2E_HEIGHT - 1))"
     sleep 1
     e2e_screenshot "$E2E_TMP/ground.png"
+}
+
+# A system bus of the test's own, for GNOME Shell, which asks it for the machine's services and goes
+# on without them.
+e2e_start_system_bus() {
+    cat >"$E2E_TMP/system-bus.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>system</type>
+  <listen>unix:path=$E2E_TMP/system_bus_socket</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/>
+    <allow own="*"/>
+    <allow send_destination="*"/>
+    <allow receive_sender="*"/>
+  </policy>
+</busconfig>
+CONF
+    dbus-daemon --config-file="$E2E_TMP/system-bus.conf" --nofork --nopidfile >"$E2E_TMP/system-bus.out" 2>&1 &
+    E2E_SYSTEM_BUS_PID=$!
+    local tries
+    for ((tries = 0; tries < 50; tries++)); do
+        [[ -S "$E2E_TMP/system_bus_socket" ]] && return
+        sleep 0.1
+    done
+    e2e_fail "the system bus did not start: $(cat "$E2E_TMP/system-bus.out")"
 }
 
 # How many pixels show mutter's empty ground: those equal to the ground kept at the start, the
@@ -94,6 +151,11 @@ e2e_start_trainer() {
         sleep 0.5
     done
     [[ "$uncovered" == 0 ]] || e2e_fail "the trainer leaves $uncovered pixels of the desktop uncovered"
+    # GNOME Shell passes on no move to a window the pointer came to rest on when it appeared until
+    # the pointer moved a little by itself.
+    xdotool mousemove_relative -- -1 0
+    sleep 0.1
+    xdotool mousemove_relative 1 0
     # The focus and the shortcuts request come just after the first frame.
     sleep 1
 }
@@ -103,6 +165,8 @@ e2e_start_trainer() {
 e2e_click_at() {
     xdotool mousemove "$1" "$2"
     sleep 0.2
-    xdotool click 1
+    xdotool mousedown 1
+    sleep 0.1
+    xdotool mouseup 1
     sleep 0.5
 }
