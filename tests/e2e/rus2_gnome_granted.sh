@@ -14,12 +14,6 @@ readonly BINARY=$1
 readonly LETTERS=("${E2E_RUSSIAN_SET_KEYS[@]}")
 readonly KEY_SUPER_L=133
 
-# The words GNOME's question shows, read off the screen.
-question_on_screen() {
-    e2e_screenshot "$E2E_TMP/question.png"
-    tesseract "$E2E_TMP/question.png" - 2>/dev/null | grep -i -c "inhibit" || true
-}
-
 e2e_start_display
 e2e_start_trainer "$BINARY"
 for ((tries = 0; tries < 20; tries++)); do
@@ -28,7 +22,9 @@ for ((tries = 0; tries < 20; tries++)); do
 done
 grep -q "the desktop passes its shortcuts" "$E2E_TMP/trainer.out" ||
     e2e_fail "GNOME did not grant the shortcuts: $(grep vexar: "$E2E_TMP/trainer.out")"
-[[ "$(question_on_screen)" == 0 ]] || e2e_fail "GNOME asked whether the trainer may have the shortcuts"
+[[ "$(e2e_shortcuts_question_lines)" == 0 ]] || e2e_fail "GNOME asked whether the trainer may have the shortcuts"
+sleep 3 # past the time the trainer waits for an answer
+! grep -q "has not passed its shortcuts" "$E2E_TMP/trainer.out" || e2e_fail "the trainer reported the grant missing"
 
 e2e_sign_in_ivanov 14 # the key of "5"
 e2e_open_rus2

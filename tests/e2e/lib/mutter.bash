@@ -92,6 +92,14 @@ e2e_start_display() {
     e2e_screenshot "$E2E_TMP/ground.png"
 }
 
+# How many lines of GNOME's question for the shortcuts the screen shows, read as a user reads them
+# (its white words on dark grey are read best made dark on light).
+e2e_shortcuts_question_lines() {
+    e2e_screenshot "$E2E_TMP/question.png"
+    convert "$E2E_TMP/question.png" -colorspace Gray -negate "$E2E_TMP/question-negated.png"
+    tesseract "$E2E_TMP/question-negated.png" - 2>/dev/null | grep -c -i "inhibit" || true
+}
+
 # A system bus of the test's own, for GNOME Shell, which asks it for the machine's services and goes
 # on without them.
 e2e_start_system_bus() {
