@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <list>
 
 #include "modules/wayland/inhibit_shortcuts.h"
 #include "platform/module_loader.h"
@@ -65,12 +66,13 @@ void request(QWindow* window) {
     if (!inhibit) {
         return;
     }
-    // The window lives as long as the program; the answers may come after it is gone at the end.
-    auto* pending = new Request{window};
-    if (inhibit(window, answered, pending)) {
-        expectAnswer(pending);
+    // The answers may come as long as the program runs; what they need is kept until its end.
+    static std::list<Request> requests;
+    Request& pending = requests.emplace_back(Request{window});
+    if (inhibit(window, answered, &pending)) {
+        expectAnswer(&pending);
     } else {
-        delete pending;
+        requests.pop_back();
         qInfo("vexar: this desktop passes its own shortcuts (the Windows keys) to no program");
     }
 }

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QWindow>
 #include <cstring>
+#include <list>
 
 #include "keyboard-shortcuts-inhibit-unstable-v1-client.h"
 
@@ -85,8 +86,10 @@ extern "C" bool vexarInhibitShortcuts(QWindow* window, ShortcutsAnswer answer, v
         // dispatched on the interface thread with the toolkit's own.
         auto* inhibitor =
             zwp_keyboard_shortcuts_inhibit_manager_v1_inhibit_shortcuts(offers.manager, surface, offers.seat);
+        // Kept until the program ends, where the sanitizers find them freed.
+        static std::list<Listener> listeners;
         zwp_keyboard_shortcuts_inhibitor_v1_add_listener(inhibitor, &kInhibitorListener,
-                                                         new Listener{answer, context});
+                                                         &listeners.emplace_back(Listener{answer, context}));
         wl_display_flush(display);
     } else if (offers.seat) {
         wl_seat_destroy(offers.seat);

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <list>
 #include <memory>
 #include <string>
 
@@ -130,9 +131,10 @@ extern "C" bool vexarWatchKeymaps(KeymapChanged changed, void* context) {
     if (!seat) {
         return false;
     }
-    // The keyboard and its watch last for the program's life.
+    // The keyboard and its watch last for the program's life; the watch is freed at its end.
+    static std::list<Watch> watches;
     wl_keyboard* keyboard = wl_seat_get_keyboard(seat);
-    wl_keyboard_add_listener(keyboard, &kKeyboardListener, new Watch{changed, context});
+    wl_keyboard_add_listener(keyboard, &kKeyboardListener, &watches.emplace_back(Watch{changed, context}));
     wl_display_flush(display);
     return true;
 }
