@@ -13,7 +13,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/x11.bash"
 
 E2E_COMPOSITOR_PID=""
 E2E_SYSTEM_BUS_PID=""
-readonly E2E_PACKAGING="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../../packaging" && pwd)"
+E2E_PACKAGING="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../../packaging" && pwd)"
+readonly E2E_PACKAGING
 
 e2e_stop_compositor_then_clean_up() {
     local status=$?
