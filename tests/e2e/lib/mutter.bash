@@ -16,9 +16,11 @@ E2E_SYSTEM_BUS_PID=""
 E2E_PACKAGING="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../../packaging" && pwd)"
 readonly E2E_PACKAGING
 
+# The compositor's session runs in a process group of its own, led by the process started here: the
+# services its bus started (the permission store, dconf, the accessibility bus) end with it.
 e2e_stop_compositor_then_clean_up() {
     local status=$?
-    [[ -n "$E2E_COMPOSITOR_PID" ]] && kill "$E2E_COMPOSITOR_PID" 2>/dev/null || true
+    [[ -n "$E2E_COMPOSITOR_PID" ]] && kill -- "-$E2E_COMPOSITOR_PID" 2>/dev/null || true
     [[ -n "$E2E_SYSTEM_BUS_PID" ]] && kill "$E2E_SYSTEM_BUS_PID" 2>/dev/null || true
     e2e_cleanup "$status"
 }
@@ -67,7 +69,7 @@ e2e_start_display() {
     } >"$run/session.sh"
     env -i PATH="$PATH" DISPLAY="$x11_display" XDG_RUNTIME_DIR="$run" HOME="$run" XDG_DATA_HOME="$run/data" \
         "${system_bus[@]}" MUTTER_DEBUG_DUMMY_MODE_SPECS="${E2E_WIDTH}x${E2E_HEIGHT}" \
-        dbus-run-session -- bash "$run/session.sh" >"$E2E_TMP/mutter.out" 2>&1 &
+        setsid dbus-run-session -- bash "$run/session.sh" >"$E2E_TMP/mutter.out" 2>&1 &
     E2E_COMPOSITOR_PID=$!
     for ((tries = 0; tries < 100; tries++)); do
         [[ -S "$run/wayland-0" ]] && break
