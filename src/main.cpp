@@ -22,6 +22,7 @@
 #include "platform/system_clock.h"
 #include "platform/task_bar.h"
 #include "platform/wayland_buffers.h"
+#include "platform/wayland_keymaps.h"
 #include "platform/x11_display_size.h"
 #include "platform/x11_pointer.h"
 #include "results/background_log.h"
@@ -87,8 +88,9 @@ int main(int argc, char* argv[]) {
     // The keyboard grab and the sound device come after the first frame, so the title screen never
     // waits for them; the start-up sound plays as soon as the device is there.
     // Records an earlier run could not write to its log go there now, off the interface thread.
-    afterFirstFrame(&screens, [&audio, &screens, &log] {
+    afterFirstFrame(&screens, [&audio, &screens, &log, &layouts] {
         holdKeyboard(&screens, true);
+        followWaylandKeymaps(layouts);
         audio.start();
         log.deliverSpooled();
     });

@@ -33,6 +33,10 @@ packages=(
     # protocol and the toolkit's native interface), and the end-to-end tests' headless compositor,
     # screenshots and virtual keyboard
     qt6-wayland qt6-base-private-dev libwayland-dev wayland-protocols libxkbcommon-dev sway grim
+    # GNOME's compositor and GNOME Shell, nested on a private X display with buses of their own,
+    # the permission store where GNOME keeps its grants, and a virtual keyboard with a keymap of its
+    # own, as on-screen keyboards have
+    mutter gnome-shell xdg-desktop-portal dbus-daemon wtype
     # sounds and recordings: made by tools/, played into a private sound server by the tests
     sox libsox-fmt-mp3 lame espeak-ng pulseaudio pulseaudio-utils
     # end-to-end tests read the word or phrase shown off a screenshot, as a pupil reads it, and the

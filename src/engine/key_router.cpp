@@ -25,6 +25,12 @@ std::uint32_t xModifiersOf(Qt::KeyboardModifiers modifiers) {
            (modifiers & Qt::AltModifier ? kXAlt : 0);
 }
 
+// The Shift, Ctrl and Alt state the handlers get.
+int shiftStateOf(std::uint32_t modifiers) {
+    return (modifiers & kXShift ? kShift : 0) | (modifiers & kXControl ? kCtrl : 0) |
+           (modifiers & kXAlt ? kAlt : 0);
+}
+
 // Moves the focus to the next (or previous) control of the form that takes it from the keyboard.
 void moveFocus(Form* form, QWidget* from, bool forward) {
     QWidget* start = from ? from : form;
@@ -49,14 +55,18 @@ KeyRouter::KeyRouter(Screens& screens, const KeyboardLayouts& layouts, QObject* 
 KeyRouter::Key KeyRouter::translate(const QKeyEvent& event) const {
     std::uint32_t scanCode = event.nativeScanCode();
     std::uint32_t modifiers = event.nativeModifiers();
+    if (layouts_.keysByCharacter()) {
+        // The keymap's own modifier bits need not be X's; the toolkit's reading of them is.
+        modifiers = xModifiersOf(event.modifiers());
+        const TranslatedKey key = layouts_.translateTyped(event.text(), event.key(), modifiers);
+        return {key.virtualKey, key.character, shiftStateOf(modifiers)};
+    }
     if (scanCode == 0) {
         scanCode = KeyboardLayouts::scanCodeForQtKey(event.key());
         modifiers = xModifiersOf(event.modifiers());
     }
     const TranslatedKey key = layouts_.translate(scanCode, modifiers);
-    const int shift = (modifiers & kXShift ? kShift : 0) | (modifiers & kXControl ? kCtrl : 0) |
-                      (modifiers & kXAlt ? kAlt : 0);
-    return {key.virtualKey, key.character, shift};
+    return {key.virtualKey, key.character, shiftStateOf(modifiers)};
 }
 
 // The control a key is for: the one it was delivered to, or, while the window holds the keyboard

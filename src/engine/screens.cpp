@@ -8,6 +8,7 @@
 
 #include "engine/form.h"
 #include "engine/placement.h"
+#include "platform/full_screen.h"
 
 namespace vexar {
 
@@ -21,11 +22,7 @@ Screens::~Screens() {
 }
 
 void Screens::showOnWholeDisplay() {
-    if (const QScreen* display = QGuiApplication::primaryScreen()) {
-        display_ = display->geometry();
-        setGeometry(display_);
-    }
-    showFullScreen();
+    showFullScreenWherePupilIs(this);
     activateWindow();
     if (QWindow* window = windowHandle()) {
         connect(window, &QWindow::screenChanged, this, &Screens::followDisplay, Qt::UniqueConnection);

@@ -40,8 +40,8 @@ class Screens : public QWidget {
     explicit Screens(QWidget* parent = nullptr);
     ~Screens() override;
 
-    // Shows the window over the whole display, also where no window manager makes it full-screen, and
-    // keeps it so when the display changes its size.
+    // Shows the window over the whole display where the pupil is (platform/full_screen.h), also where
+    // no window manager makes it full-screen, and keeps it so when the display changes its size.
     void showOnWholeDisplay();
     void define(ScreenId id, Factory factory);
     Form* show(ScreenId id);

@@ -195,6 +195,18 @@ int windowsCharacter(const KeyFacts& facts, std::uint32_t modifiers) {
     return facts.printed.isNull() ? 0 : cp1251::fromUnicode(facts.printed);
 }
 
+// The key of the main block that types a Windows-1251 character in a layout, and whether with Shift.
+std::optional<std::pair<const TypingKey*, bool>> typingKeyFor(int character, bool russian) {
+    for (const TypingKey& key : kTypingKeys) {
+        for (const bool shift : {false, true}) {
+            if (cp1251::fromUnicode(printedCharacter(key, russian, shift ? kShiftMask : 0)) == character) {
+                return std::pair{&key, shift};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 void KeyboardLayouts::activate(const QString& id) {
@@ -212,12 +224,8 @@ std::optional<KeyStroke> KeyboardLayouts::keyFor(int character) const {
     if (character <= 0) {
         return std::nullopt;
     }
-    for (const TypingKey& key : kTypingKeys) {
-        for (const bool shift : {false, true}) {
-            if (cp1251::fromUnicode(printedCharacter(key, russian(), shift ? kShiftMask : 0)) == character) {
-                return KeyStroke{key.scanCode, shift};
-            }
-        }
+    if (const auto typing = typingKeyFor(character, russian())) {
+        return KeyStroke{typing->first->scanCode, typing->second};
     }
     for (const NamedKey& key : kNamedKeys) {
         if (key.character == character) {
@@ -225,6 +233,20 @@ std::optional<KeyStroke> KeyboardLayouts::keyFor(int character) const {
         }
     }
     return std::nullopt;
+}
+
+TranslatedKey KeyboardLayouts::translateTyped(const QString& text, int qtKey, std::uint32_t modifiers) const {
+    const int character = text.size() == 1 ? cp1251::fromUnicode(text.front()) : -1;
+    if (character >= ' ' && character != 127 && !(modifiers & (kControlMask | kAltMask))) {
+        for (const bool layout : {russian(), !russian()}) {
+            if (const auto typing = typingKeyFor(character, layout)) {
+                return {typing->first->virtualKey, character};
+            }
+        }
+        // A character no key of either layout types is typed all the same, with no key behind it.
+        return {0, character};
+    }
+    return translate(scanCodeForQtKey(qtKey), modifiers);
 }
 
 std::uint32_t KeyboardLayouts::scanCodeForQtKey(int qtKey) {

@@ -50,6 +50,16 @@ class KeyboardLayouts {
     // Control, Alt or Caps Lock; nothing when the layout has no key for it.
     std::optional<KeyStroke> keyFor(int character) const;
 
+    // A keyboard whose keymap is not a PC keyboard's — an on-screen keyboard, a virtual keyboard with
+    // a keymap of its own — sends key codes that stand for the characters of its keymap, not for
+    // places on a keyboard. While keys come from one, what they type is the character its keymap
+    // gave (the event's text), and the virtual-key code is the one of the key that types that
+    // character in the active layout, else in the other one. Keys without a character (Enter,
+    // Backspace, the arrows …) are known by their Qt key. `modifiers` are X state bits.
+    void setKeysByCharacter(bool on) { keysByCharacter_ = on; }
+    bool keysByCharacter() const { return keysByCharacter_; }
+    TranslatedKey translateTyped(const QString& text, int qtKey, std::uint32_t modifiers) const;
+
     // The X keycode of a Qt key on a US keyboard, for platforms that report no scan code; 0 if none.
     // Cyrillic letter keys are found on their JCUKEN places.
     static std::uint32_t scanCodeForQtKey(int qtKey);
@@ -61,6 +71,7 @@ class KeyboardLayouts {
     bool russian() const { return active_ == kRussian; }
 
     QString active_ = kRussian;
+    bool keysByCharacter_ = false;
 };
 
 }  // namespace vexar

@@ -336,6 +336,50 @@ class TestKeyboardLayouts : public QObject {
         QCOMPARE(KeyboardLayouts::scanCodeForQtKey(qtKey), scanCode);
     }
 
+    // A keyboard with a keymap of its own: the character it gives and the virtual-key code of the key
+    // that types it, in the active layout first; the key code it came with plays no part.
+    void typesWhatAForeignKeymapGives_data() {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("qtKey");
+        QTest::addColumn<std::uint32_t>("modifiers");
+        QTest::addColumn<int>("virtualKey");
+        QTest::addColumn<QString>("typed");
+        const QString ru = KeyboardLayouts::kRussian;
+        const QString en = KeyboardLayouts::kEnglish;
+        QTest::newRow("ф on a Russian screen") << ru << "ф" << 0 << 0u << int('A') << "ф";
+        QTest::newRow("И, no Shift held") << ru << "И" << 0 << 0u << int('B') << "И";
+        QTest::newRow("a on a Russian screen") << ru << "a" << int(Qt::Key_A) << 0u << int('A') << "a";
+        QTest::newRow("ж on an English screen") << en << "ж" << 0 << 0u << 186 << "ж";
+        QTest::newRow("Russian full stop") << ru << "." << int(Qt::Key_Period) << 0u << 191 << ".";
+        QTest::newRow("English full stop") << en << "." << int(Qt::Key_Period) << 0u << 190 << ".";
+        QTest::newRow("№") << ru << "№" << 0 << 0u << int('3') << "№";
+        QTest::newRow("space") << ru << " " << int(Qt::Key_Space) << 0u << int(' ') << " ";
+        QTest::newRow("a sign of neither layout") << ru << "«" << 0 << 0u << 0 << "«";
+        QTest::newRow("a letter Windows-1251 lacks") << ru << "é" << 0 << 0u << 0 << "";
+        QTest::newRow("Enter") << ru << "\r" << int(Qt::Key_Return) << 0u << 13 << "\r";
+        QTest::newRow("Backspace") << ru << "\b" << int(Qt::Key_Backspace) << 0u << 8 << "\b";
+        QTest::newRow("Escape") << ru << "\x1b" << int(Qt::Key_Escape) << 0u << 27 << "\x1b";
+        QTest::newRow("left arrow") << ru << "" << int(Qt::Key_Left) << 0u << 37 << "";
+        QTest::newRow("Ctrl+A gives its control code")
+            << en << "\x01" << int(Qt::Key_A) << kCtrl << int('A') << "\x01";
+        QTest::newRow("Alt with a letter types nothing")
+            << ru << "ф" << int(Qt::Key_A) << kAlt << int('A') << "";
+    }
+    void typesWhatAForeignKeymapGives() {
+        QFETCH(QString, layout);
+        QFETCH(QString, text);
+        QFETCH(int, qtKey);
+        QFETCH(std::uint32_t, modifiers);
+        QFETCH(int, virtualKey);
+        QFETCH(QString, typed);
+        KeyboardLayouts layouts = layoutsWith(qPrintable(layout));
+        layouts.setKeysByCharacter(true);
+        const vexar::TranslatedKey key = layouts.translateTyped(text, qtKey, modifiers);
+        QCOMPARE(key.virtualKey, virtualKey);
+        QCOMPARE(key.character, typed.isEmpty() ? 0 : vexar::cp1251::fromUnicode(typed.front()));
+    }
+
     void reportsKeysAsXcbDoes_data() {
         QTest::addColumn<std::uint32_t>("scanCode");
         QTest::addColumn<std::uint32_t>("modifiers");

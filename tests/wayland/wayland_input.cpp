@@ -6,7 +6,9 @@
 // (or "error: …"):
 //   key K…        press and release each X keycode K (evdev code + 8); "shift+K" holds Shift for K
 //   down K / up K press or release one key
-//   click X Y     move the pointer to pixel (X, Y) of the output and click the left button
+//   click X Y     move the pointer to pixel (X, Y) of the desktop and click the left button
+//   extent W H    the desktop's size in pixels, where it spans several outputs (the first output's
+//                 size until told)
 // The device lives as long as the process, so Shift and Caps Lock keep their state between commands
 // as they do on a real keyboard.
 #include <linux/input-event-codes.h>
@@ -40,6 +42,7 @@ struct Globals {
     wl_output* output = nullptr;
     zwp_virtual_keyboard_manager_v1* keyboards = nullptr;
     zwlr_virtual_pointer_manager_v1* pointers = nullptr;
+    // The desktop's extent, which absolute pointer positions are fractions of.
     int width = 0;
     int height = 0;
 };
@@ -82,7 +85,7 @@ uint32_t now() {
 
 class Devices {
   public:
-    Devices(wl_display* display, const Globals& globals) : display_(display), globals_(globals) {
+    Devices(wl_display* display, Globals& globals) : display_(display), globals_(globals) {
         xkb_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
         const xkb_rule_names names = {"evdev", "pc105", "us", "", ""};
         keymap_ = xkb_keymap_new_from_names(xkb_, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
@@ -128,6 +131,11 @@ class Devices {
         return true;
     }
 
+    void setExtent(int width, int height) {
+        globals_.width = width;
+        globals_.height = height;
+    }
+
   private:
     void sendKeymap() {
         char* text = xkb_keymap_get_as_string(keymap_, XKB_KEYMAP_FORMAT_TEXT_V1);
@@ -149,7 +157,7 @@ class Devices {
     }
 
     wl_display* display_;
-    const Globals& globals_;
+    Globals& globals_;
     xkb_context* xkb_ = nullptr;
     xkb_keymap* keymap_ = nullptr;
     xkb_state* state_ = nullptr;
@@ -206,6 +214,15 @@ std::string run(Devices& devices, const std::string& line) {
             return "error: click X Y";
         }
         return devices.click(x, y) ? "ok" : "error: the output's size is unknown";
+    }
+    if (command == "extent") {
+        int width = 0;
+        int height = 0;
+        if (!(words >> width >> height) || width <= 0 || height <= 0) {
+            return "error: extent W H";
+        }
+        devices.setExtent(width, height);
+        return "ok";
     }
     return "error: unknown command: " + command;
 }

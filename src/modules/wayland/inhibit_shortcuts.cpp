@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QWindow>
 #include <cstring>
+#include <list>
 
 #include "keyboard-shortcuts-inhibit-unstable-v1-client.h"
 
@@ -31,9 +32,27 @@ void globalRemove(void*, wl_registry*, uint32_t) {}
 
 const wl_registry_listener kRegistryListener = {global, globalRemove};
 
+// Where the compositor's answers go: each time it starts or stops passing its shortcuts.
+struct Listener {
+    ShortcutsAnswer answer;
+    void* context;
+};
+
+void active(void* data, zwp_keyboard_shortcuts_inhibitor_v1*) {
+    const auto* listener = static_cast<const Listener*>(data);
+    listener->answer(listener->context, true);
+}
+
+void inactive(void* data, zwp_keyboard_shortcuts_inhibitor_v1*) {
+    const auto* listener = static_cast<const Listener*>(data);
+    listener->answer(listener->context, false);
+}
+
+const zwp_keyboard_shortcuts_inhibitor_v1_listener kInhibitorListener = {active, inactive};
+
 }  // namespace
 
-extern "C" bool vexarInhibitShortcuts(QWindow* window) {
+extern "C" bool vexarInhibitShortcuts(QWindow* window, ShortcutsAnswer answer, void* context) {
     QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
     if (!native || !window) {
         return false;
@@ -62,8 +81,15 @@ extern "C" bool vexarInhibitShortcuts(QWindow* window) {
     wl_event_queue_destroy(queue);
     const bool offered = offers.seat && offers.manager;
     if (offered) {
-        // The inhibitor lasts for the program's life; the compositor ends it with the surface.
-        zwp_keyboard_shortcuts_inhibit_manager_v1_inhibit_shortcuts(offers.manager, surface, offers.seat);
+        // The inhibitor and its listener last for the program's life; the compositor ends the
+        // inhibitor with the surface. Its events come on the default queue, so the answers are
+        // dispatched on the interface thread with the toolkit's own.
+        auto* inhibitor =
+            zwp_keyboard_shortcuts_inhibit_manager_v1_inhibit_shortcuts(offers.manager, surface, offers.seat);
+        // Kept until the program ends, where the sanitizers find them freed.
+        static std::list<Listener> listeners;
+        zwp_keyboard_shortcuts_inhibitor_v1_add_listener(inhibitor, &kInhibitorListener,
+                                                         &listeners.emplace_back(Listener{answer, context}));
         wl_display_flush(display);
     } else if (offers.seat) {
         wl_seat_destroy(offers.seat);

@@ -15,11 +15,14 @@ e2e_stop_input_then_clean_up() {
 }
 
 e2e_screenshot() {
-    grim "$1" 2>/dev/null || true
+    # shellcheck disable=SC2046
+    grim $(e2e_grim_output) "$1" 2>/dev/null || true
 }
 
 # Starts sway on one headless output of the tests' size with a US-only keymap, and the virtual
-# keyboard and mouse on it. Windows that are not full-screen keep a margin of the empty ground around
+# keyboard and mouse on it. A script sets E2E_OUTPUTS=2 for a second output of the same size right
+# of the first, and E2E_OUTPUT to the output its screenshots and clicks are of (HEADLESS-2 is
+# E2E_WIDTH pixels right of the desktop's left edge). Windows that are not full-screen keep a margin of the empty ground around
 # them, so a screenshot tells them apart. The lone Windows key and the menu key are bound, as desktops
 # bind them to a menu or an overview: by default to a command that leaves a mark, so that a key the
 # trainer should have had and the desktop took instead is seen; E2E_WINDOWS_KEY_DOES gives the
@@ -39,6 +42,7 @@ e2e_start_display() {
     E2E_DESKTOP_MENU="$run/desktop-menu"
     cat >"$run/config" <<CONFIG
 output HEADLESS-1 resolution ${E2E_WIDTH}x${E2E_HEIGHT} position 0 0
+output HEADLESS-2 resolution ${E2E_WIDTH}x${E2E_HEIGHT} position ${E2E_WIDTH} 0
 input type:keyboard xkb_layout us
 xwayland disable
 gaps outer 16
@@ -46,7 +50,7 @@ seat * shortcuts_inhibitor ${E2E_SHORTCUTS_INHIBITOR:-enable}
 bindsym Super_L ${E2E_WINDOWS_KEY_DOES:-exec touch $E2E_DESKTOP_MENU}
 bindsym Menu exec touch $E2E_DESKTOP_MENU
 CONFIG
-    env -i PATH="$PATH" XDG_RUNTIME_DIR="$run" WLR_BACKENDS=headless WLR_HEADLESS_OUTPUTS=1 \
+    env -i PATH="$PATH" XDG_RUNTIME_DIR="$run" WLR_BACKENDS=headless WLR_HEADLESS_OUTPUTS=${E2E_OUTPUTS:-1} \
         WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
         "${as_user[@]}" sway --config "$run/config" >"$E2E_TMP/sway.out" 2>&1 &
     E2E_DISPLAY_PID=$!
@@ -63,6 +67,16 @@ CONFIG
     export SWAYSOCK
     SWAYSOCK=$(find "$run" -maxdepth 1 -name 'sway-ipc.*' -type s -print -quit)
     coproc E2E_INPUT { exec "$E2E_WAYLAND_INPUT" 2>>"$E2E_TMP/input.out"; }
+    e2e_input extent $((E2E_WIDTH * ${E2E_OUTPUTS:-1})) "$E2E_HEIGHT"
+}
+
+# The screenshot's output, and where its left edge lies on the desktop.
+e2e_grim_output() {
+    [[ -n "${E2E_OUTPUT:-}" ]] && echo -o "$E2E_OUTPUT"
+    return 0
+}
+e2e_output_left() {
+    [[ "${E2E_OUTPUT:-HEADLESS-1}" == HEADLESS-2 ]] && echo "$E2E_WIDTH" || echo 0
 }
 
 # One command to the virtual keyboard and mouse, answered once the compositor has taken it.
@@ -82,7 +96,7 @@ e2e_shifted_key() {
 }
 
 e2e_click_at() {
-    e2e_input click "$1" "$2"
+    e2e_input click $(($1 + $(e2e_output_left))) "$2"
     sleep 0.5
 }
 
@@ -108,7 +122,8 @@ e2e_start_trainer() {
 # as all uncovered.
 e2e_uncovered_pixels() {
     local shot="$E2E_TMP/shot.ppm" header=$'P6\n'"${1:-$E2E_WIDTH} ${2:-$E2E_HEIGHT}"$'\n255\n'
-    grim -t ppm "$shot" 2>/dev/null || { echo "no screenshot"; return; }
+    # shellcheck disable=SC2046
+    grim $(e2e_grim_output) -t ppm "$shot" 2>/dev/null || { echo "no screenshot"; return; }
     # The x keeps the header's last line end from being cut off by the command substitution.
     if [[ "$(head -c ${#header} "$shot"; echo x)" != "${header}x" ]]; then
         echo "all (the screenshot is not of the display's size)"
