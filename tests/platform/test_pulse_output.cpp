@@ -1,6 +1,7 @@
 #include "platform/pulse_output.h"
 #include "platform/sound_file.h"
 #include "process_maps.h"
+#include "silent_socket.h"
 #include "sound_server.h"
 
 #include <QDir>
@@ -9,18 +10,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 #include <cmath>
 #include <csignal>
-#include <cstring>
 #include <map>
 #include <numbers>
 #include <vector>
 
 using vexar::SoundOutput;
 using vexar::test::Burst;
+using vexar::test::SilentSocket;
 using vexar::test::SinkListener;
 using vexar::test::SoundServer;
 using Admits = SoundServer::Admits;
@@ -84,29 +83,6 @@ bool play(SoundOutput& output, double seconds, double silenceSeconds = 0) {
     }
     return true;
 }
-
-// A socket that takes connections into its queue and never says a word.
-class SilentSocket {
-  public:
-    explicit SilentSocket(const QString& path) {
-        fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const QByteArray name = QFile::encodeName(path);
-        std::memcpy(address.sun_path, name.constData(), std::size_t(name.size()) + 1);
-        listening_ = fd_ >= 0 &&
-                     ::bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-                     ::listen(fd_, 8) == 0;
-    }
-    ~SilentSocket() { ::close(fd_); }
-    SilentSocket(const SilentSocket&) = delete;
-    SilentSocket& operator=(const SilentSocket&) = delete;
-    bool listening() const { return listening_; }
-
-  private:
-    int fd_;
-    bool listening_;
-};
 
 }  // namespace
 
