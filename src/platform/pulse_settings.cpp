@@ -101,10 +101,10 @@ std::optional<ServerAddress> tcpAddress(std::string_view hostAndPort) {
     } else {
         address.host = hostAndPort;
     }
-    const bool numericPort =
-        !address.port.empty() &&
+    const bool digits =
+        !address.port.empty() && address.port.size() <= 5 &&
         std::all_of(address.port.begin(), address.port.end(), [](char c) { return c >= '0' && c <= '9'; });
-    if (address.host.empty() || !numericPort) {
+    if (address.host.empty() || !digits || std::stoi(address.port) == 0 || std::stoi(address.port) > 65535) {
         return std::nullopt;
     }
     return address;

@@ -153,6 +153,26 @@ bool SoundServer::setVolumeOf(const QString& applicationName, int percent) const
                     stream.section(QLatin1Char('\n'), 0, 0).trimmed(), QStringLiteral("%1%").arg(percent)});
 }
 
+QString SoundServer::sinkOf(const QString& applicationName) const {
+    // "Sink: 1" in the stream's description; "1\tname\t..." in the short list of sinks.
+    const QString stream =
+        streamOf(control({QStringLiteral("list"), QStringLiteral("sink-inputs")}), applicationName);
+    const QString index =
+        stream.section(QStringLiteral("Sink:"), 1, 1).section(QLatin1Char('\n'), 0, 0).trimmed();
+    const std::optional<QString> sinks =
+        control({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sinks")});
+    for (const QString& line : sinks.value_or(QString()).split(QLatin1Char('\n'))) {
+        if (!index.isEmpty() && line.section(QLatin1Char('\t'), 0, 0) == index) {
+            return line.section(QLatin1Char('\t'), 1, 1);
+        }
+    }
+    return {};
+}
+
+bool SoundServer::loadModule(const QString& module, const QStringList& arguments) const {
+    return control(QStringList{QStringLiteral("load-module"), module} + arguments).has_value();
+}
+
 SinkListener::SinkListener(const SoundServer& server) {
     recorder_.setProcessEnvironment(server.toolEnvironment());
     recorder_.start(QStringLiteral("parec"),

@@ -46,6 +46,10 @@ class SoundServer {
     // The volume of the named program's playback stream in percent, or -1 if it has none; sets it.
     int volumeOf(const QString& applicationName) const;
     bool setVolumeOf(const QString& applicationName, int percent) const;
+    // The name of the sink the named program's playback stream plays on, or empty if it has none.
+    QString sinkOf(const QString& applicationName) const;
+    // Loads one more of the server's modules, e.g. a second sink or another way in; false if refused.
+    bool loadModule(const QString& module, const QStringList& arguments) const;
     // The environment in which the sound system's own tools reach this server.
     QProcessEnvironment toolEnvironment() const;
 
