@@ -14,6 +14,7 @@
 #include <sys/uio.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -162,7 +163,7 @@ class PulseOutput final : public SoundOutput {
     // when the server refuses.
     bool createStream(const std::string& sink);
 
-    long waitForRoom(std::chrono::milliseconds timeout) override;
+    long waitForRoom(std::chrono::milliseconds timeout, long ahead) override;
     bool write(std::span<const std::int16_t> samples) override;
 
   private:
@@ -179,7 +180,9 @@ class PulseOutput final : public SoundOutput {
     // reply comes in time.
     std::optional<std::vector<std::uint8_t>> ask(pulse::CommandWriter command, std::uint32_t tag,
                                                  bool withCredentials = false);
-    long roomInFrames() const { return room_ > 0 ? long(room_ / long(frameBytes)) : 0; }
+    // What the server asked for and has not had, and `ahead` frames more (as much may be written beyond
+    // what it asked for: it keeps what it is given).
+    long roomInFrames(long ahead) const { return std::max(0L, room_ / long(frameBytes) + ahead); }
 
     int fd_;
     bool local_;
@@ -413,16 +416,16 @@ bool PulseOutput::createStream(const std::string& sink) {
     return true;
 }
 
-long PulseOutput::waitForRoom(std::chrono::milliseconds timeout) {
+long PulseOutput::waitForRoom(std::chrono::milliseconds timeout, long ahead) {
     // Whatever has arrived first: it may say the stream is gone.
     const Clock::time_point deadline = Clock::now() + timeout;
     receive(Clock::now());
     handlePackets(pulse::invalidIndex);
-    while (!gone_ && roomInFrames() == 0 && Clock::now() < deadline) {
+    while (!gone_ && roomInFrames(ahead) == 0 && Clock::now() < deadline) {
         receive(deadline);
         handlePackets(pulse::invalidIndex);
     }
-    return gone_ ? gone : roomInFrames();
+    return gone_ ? gone : roomInFrames(ahead);
 }
 
 bool PulseOutput::write(std::span<const std::int16_t> samples) {

@@ -21,9 +21,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The most mixed ahead at a time, 256 frames or about 12 ms: the outputs keep little more than that
-// queued, so a pupil typing by ear hears the next symbol within some 15 ms of the key.
+// The most mixed at a time, 256 frames or about 12 ms, the least the sound server keeps ahead of its
+// sink.
 constexpr std::size_t blockFrames = 256;
+// How far ahead of the output's own wish the device hands over a sound that is playing, 50 ms. The
+// wish alone (12 ms at the sound server) left gaps on a busy machine: a server woken late takes all it
+// missed at once, more than it had, and this thread may be held up too. While only silence plays the
+// output gets no more than it asks for, so a new sound after a quiet moment starts as soon as ever;
+// one that comes while another plays waits behind what of that one is in hand.
+constexpr long framesAhead = soundSampleRate / 20;
+constexpr std::size_t startFrames = 2 * blockFrames;
 // How long the worker waits for the output to take more before it looks whether to stop or sleep.
 constexpr std::chrono::milliseconds roomCheck{50};
 
@@ -141,14 +148,18 @@ SoundDevice::Worker::Outcome SoundDevice::Worker::stayAwake() {
 
 bool SoundDevice::Worker::feed(SoundOutput& output) {
     std::array<std::int16_t, blockFrames> block{};
+    std::size_t handedOver = 0;
     for (;;) {
+        bool sounding = false;
         {
             const std::lock_guard lock(mutex);
-            if (stopping || (!anythingToPlay() && Clock::now() - lastSound >= sleepAfter)) {
+            sounding = anythingToPlay();
+            if (stopping || (!sounding && Clock::now() - lastSound >= sleepAfter)) {
                 return true;
             }
         }
-        const long room = output.waitForRoom(roomCheck);
+        const long room =
+            output.waitForRoom(roomCheck, sounding && handedOver >= startFrames ? framesAhead : 0);
         if (room == SoundOutput::gone) {
             return false;
         }
@@ -160,6 +171,7 @@ bool SoundDevice::Worker::feed(SoundOutput& output) {
         if (!output.write(samples)) {
             return false;
         }
+        handedOver += samples.size();
     }
 }
 

@@ -173,12 +173,12 @@ bool SoundServer::loadModule(const QString& module, const QStringList& arguments
     return control(QStringList{QStringLiteral("load-module"), module} + arguments).has_value();
 }
 
-SinkListener::SinkListener(const SoundServer& server) {
+SinkListener::SinkListener(const SoundServer& server, int latencyMs) {
     recorder_.setProcessEnvironment(server.toolEnvironment());
     recorder_.start(QStringLiteral("parec"),
                     {QStringLiteral("--device=vexar_test.monitor"), QStringLiteral("--format=s16le"),
                      QStringLiteral("--rate=%1").arg(sampleRate), QStringLiteral("--channels=1"),
-                     QStringLiteral("--latency-msec=10"), QStringLiteral("--raw")});
+                     QStringLiteral("--latency-msec=%1").arg(latencyMs), QStringLiteral("--raw")});
 }
 
 SinkListener::~SinkListener() {
@@ -193,6 +193,13 @@ bool SinkListener::waitUntilListening() {
     // What arrived before this moment belongs to no test's sound.
     recorder_.readAllStandardOutput();
     return true;
+}
+
+std::vector<std::int16_t> SinkListener::samples() {
+    samples_ += recorder_.readAllStandardOutput();
+    std::vector<std::int16_t> all(static_cast<std::size_t>(samples_.size()) / sizeof(std::int16_t));
+    std::memcpy(all.data(), samples_.constData(), all.size() * sizeof(std::int16_t));
+    return all;
 }
 
 std::vector<Burst> SinkListener::bursts() {

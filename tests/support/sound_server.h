@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -71,12 +72,16 @@ struct Burst {
 // Records everything the server's sink plays from the moment it is made.
 class SinkListener {
   public:
-    explicit SinkListener(const SoundServer& server);
+    // latencyMs: how much the recording may fall behind the sink; more keeps a recorder held up on a
+    // busy machine from losing any of it.
+    explicit SinkListener(const SoundServer& server, int latencyMs = 10);
     ~SinkListener();
 
     bool waitUntilListening();  // true once the recording has begun to arrive
     // The sounds heard so far; pauses shorter than 30 ms do not split a sound.
     std::vector<Burst> bursts();
+    // Every sample recorded so far, as the sink played it.
+    std::vector<std::int16_t> samples();
 
   private:
     QProcess recorder_;
