@@ -30,6 +30,8 @@ constexpr std::size_t blockFrames = 256;
 // output gets no more than it asks for, so a new sound after a quiet moment starts as soon as ever;
 // one that comes while another plays waits behind what of that one is in hand.
 constexpr long framesAhead = soundSampleRate / 20;
+// The first frames of each opening go no further ahead than asked: handed over at once to a stream
+// the server has only just made, the beginning of the first sound went unheard.
 constexpr std::size_t startFrames = 2 * blockFrames;
 // How long the worker waits for the output to take more before it looks whether to stop or sleep.
 constexpr std::chrono::milliseconds roomCheck{50};
