@@ -1,15 +1,14 @@
 #include "platform/pulse_settings.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 namespace vexar::pulse {
 
@@ -56,22 +55,33 @@ bool isSocket(const std::string& path) {
     return ::stat(path.c_str(), &status) == 0 && S_ISSOCK(status.st_mode);
 }
 
+// The text of a small file, or empty. Plain system calls: they cost the opening of the output next to
+// nothing, where a stream would bring the locale machinery in.
 std::string contentsOf(const std::string& path) {
-    std::ifstream file(path);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
+    std::string text;
+    if (const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC); file >= 0) {
+        char chunk[4096];
+        for (ssize_t got; (got = ::read(file, chunk, sizeof chunk)) > 0 && text.size() < (1u << 20);) {
+            text.append(chunk, std::size_t(got));
+        }
+        ::close(file);
+    }
+    return text;
 }
 
 // A file and then the *.conf of its ".d" folder, in the order of their names.
 ClientSettings readWithFolder(const std::string& path, ClientSettings settings) {
     settings = parseClientConfig(contentsOf(path), std::move(settings));
     std::vector<std::string> parts;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(path + ".d", error)) {
-        if (entry.path().extension() == ".conf" && isFile(entry.path())) {
-            parts.push_back(entry.path());
+    const std::string folder = path + ".d";
+    if (DIR* entries = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(entries)) {
+            const std::string_view name(entry->d_name);
+            if (name.size() > 5 && name.ends_with(".conf") && isFile(folder + "/" + entry->d_name)) {
+                parts.push_back(folder + "/" + entry->d_name);
+            }
         }
+        ::closedir(entries);
     }
     std::sort(parts.begin(), parts.end());
     for (const std::string& part : parts) {
@@ -252,10 +262,8 @@ bool soundServerThere() {
 }
 
 std::string machineId() {
-    std::ifstream file("/etc/machine-id");
-    std::string id;
-    std::getline(file, id);
-    return std::string(trimmed(id));
+    const std::string text = contentsOf("/etc/machine-id");
+    return std::string(trimmed(std::string_view(text).substr(0, text.find('\n'))));
 }
 
 }  // namespace vexar::pulse
