@@ -1,6 +1,9 @@
 #include "app/trainer_fonts.h"
 
 #include <fontconfig/fontconfig.h>
+#include <syslog.h>
+
+#include <cstdio>
 
 #include <QApplication>
 #include <QFont>
@@ -64,18 +67,47 @@ bool load(FcConfig* configuration) {
            FcConfigBuildFonts(configuration) && holdsFace(configuration);
 }
 
+bool anyFont() {
+    const FcFontSet* fonts = FcConfigGetFonts(nullptr, FcSetSystem);
+    return fonts != nullptr && fonts->nfont > 0;
+}
+
+// Without any font every text is drawn as empty boxes and a printout holds no text: the administrator
+// learns it on the terminal and in the system's log.
+void reportNoFonts() {
+    constexpr char message[] =
+        "no fonts are installed: every text shows as empty boxes and printouts hold no text "
+        "(the trainer is drawn in Liberation Sans, of the package fonts-liberation)";
+    std::fprintf(stderr, "vexar: %s\n", message);
+    openlog("vexar", LOG_PID, LOG_USER);
+    syslog(LOG_WARNING, "%s", message);
+    closelog();
+}
+
+// Whether the screens are drawn in the trainer's own face, set before the application starts.
+bool trainerFaceInUse = false;
+
 }  // namespace
 
 void useTrainerFonts() {
     FcConfig* configuration = FcConfigCreate();
     // Once current, the configuration lives as long as the process.
-    if (!load(configuration) || !FcConfigSetCurrent(configuration)) {
-        FcConfigDestroy(configuration);
-        FcInit();
+    if (load(configuration) && FcConfigSetCurrent(configuration)) {
+        trainerFaceInUse = true;
+        return;
+    }
+    FcConfigDestroy(configuration);
+    // Any font of the system's is better than none.
+    FcInit();
+    if (!anyFont()) {
+        reportNoFonts();
     }
 }
 
 void useTrainerDefaultFont() {
+    if (!trainerFaceInUse) {
+        return;  // other faces may each lack letters that another one has
+    }
     QFont font = QApplication::font();
     font.setStyleStrategy(QFont::NoFontMerging);
     QApplication::setFont(font);

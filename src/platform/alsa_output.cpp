@@ -25,7 +25,7 @@ class AlsaOutput final : public SoundOutput {
     AlsaOutput(std::unique_ptr<AlsaUse> alsa, snd_pcm_t* pcm) : alsa_(std::move(alsa)), pcm_(pcm) {}
     ~AlsaOutput() override;
 
-    long waitForRoom(std::chrono::milliseconds timeout) override;
+    long waitForRoom(std::chrono::milliseconds timeout, long ahead) override;
     bool write(std::span<const std::int16_t> samples) override;
 
   private:
@@ -77,7 +77,7 @@ bool AlsaOutput::recovered(long error) const {
     return (*alsa_)->recover(pcm_, int(error), 1) >= 0;
 }
 
-long AlsaOutput::waitForRoom(std::chrono::milliseconds timeout) {
+long AlsaOutput::waitForRoom(std::chrono::milliseconds timeout, long /*ahead: the device's buffer is all*/) {
     const auto until = std::chrono::steady_clock::now() + timeout;
     for (;;) {
         const snd_pcm_sframes_t room = (*alsa_)->avail(pcm_);

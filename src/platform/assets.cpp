@@ -1,8 +1,13 @@
 #include "platform/assets.h"
 
+#include "platform/program_tree.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+
+#include <mutex>
+#include <set>
 
 namespace vexar {
 
@@ -12,20 +17,30 @@ QString assetsDir() {
         if (!fromEnvironment.isEmpty()) {
             return QDir(fromEnvironment).absolutePath();
         }
-        const QString binaryDir = QCoreApplication::applicationDirPath();
-        for (const QString& installed : {binaryDir + QStringLiteral("/assets"),
-                                         binaryDir + QStringLiteral("/" VEXAR_INSTALLED_ASSETS_DIR)}) {
-            if (QFileInfo(installed).isDir()) {
-                return QDir(installed).absolutePath();
+        const QStringList folders = ProgramTree::assetFolders(QCoreApplication::applicationDirPath());
+        for (const QString& folder : folders) {
+            if (QFileInfo(folder).isDir()) {
+                return QDir(folder).absolutePath();
             }
         }
-        return QStringLiteral(VEXAR_ASSETS_DIR);
+        qWarning("vexar: the program's files are missing, looked for in: %s",
+                 qPrintable(QDir::toNativeSeparators(folders.join(QStringLiteral(", ")))));
+        return folders.at(1);  // the installed tree's, where a package puts them
     }();
     return dir;
 }
 
 QString assetPath(const QString& relative) {
-    return assetsDir() + '/' + relative;
+    QString path = assetsDir() + '/' + relative;
+    if (!QFileInfo::exists(path)) {
+        static std::mutex mutex;
+        static std::set<QString> reported;
+        const std::lock_guard lock(mutex);
+        if (reported.insert(path).second) {
+            qWarning("vexar: missing file %s", qPrintable(QDir::toNativeSeparators(path)));
+        }
+    }
+    return path;
 }
 
 }  // namespace vexar

@@ -5,10 +5,10 @@
 namespace vexar {
 
 // Where the pictures, cue sounds and recordings supplied beside the program are: the folder named by
-// VEXAR_ASSETS, else "assets" beside the executable, else the data folder of the tree the program is
-// installed in, found from the executable's own folder (so an installed tree can be moved), else the
-// source tree's assets folder, as a program in its build folder uses.
+// VEXAR_ASSETS, else the first of the program's own (platform/program_tree.h). When none is there, the
+// installed tree's data folder, which a warning names once.
 QString assetsDir();
-QString assetPath(const QString& relative);  // e.g. "sounds/click2.wav"
+// An asset's path, e.g. "sounds/click.wav"; a file that is not there is named in a warning, once.
+QString assetPath(const QString& relative);
 
 }  // namespace vexar

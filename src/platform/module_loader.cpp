@@ -1,5 +1,7 @@
 #include "platform/module_loader.h"
 
+#include "platform/program_tree.h"
+
 #include <QCoreApplication>
 #include <QLibrary>
 
@@ -8,9 +10,7 @@ namespace vexar {
 LoadedModule loadModule(const char* module, const char* entryPoint) {
     const QString name = QString::fromLatin1(module);
     QString problems;
-    const QString binaryDir = QCoreApplication::applicationDirPath();
-    for (const QString& folder : {binaryDir, binaryDir + QStringLiteral("/" VEXAR_INSTALLED_MODULE_DIR),
-                                  QStringLiteral(VEXAR_MODULE_DIR)}) {
+    for (const QString& folder : ProgramTree::moduleFolders(QCoreApplication::applicationDirPath())) {
         auto library = std::make_unique<QLibrary>(folder + '/' + name);
         if (!library->load()) {
             problems += QStringLiteral("\n  ") + library->errorString();

@@ -10,10 +10,9 @@ namespace vexar {
 
 // Printing and pictures live in modules of their own (libvexar_printing, libvexar_pictures), loaded
 // on first use, so start-up maps neither them nor the toolkit libraries they bring. A module is looked
-// for beside the program, then in the library folder of the tree the program is installed in (found
-// from the program's own folder, so an installed tree can be moved), then in the build folder. Gives the
-// named entry point, or null (with a warning) when the module or the entry point is missing. The module
-// stays loaded.
+// for in the program's own folders (platform/program_tree.h). Gives the named entry point, or null (with
+// a warning naming where it looked) when the module or the entry point is missing. The module stays
+// loaded.
 QFunctionPointer moduleFunction(const char* module, const char* entryPoint);
 
 // The same for a module that is let go again between uses: unloading the library takes the module and

@@ -1,16 +1,20 @@
 #include "platform/pulse_output.h"
 
+#include "platform/pulse_settings.h"
 #include "platform/pulse_wire.h"
 #include "platform/sound_file.h"
 
 #include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
-#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -42,90 +46,11 @@ constexpr std::size_t longestDataPacket = 64 * 1024;
 constexpr char applicationName[] = "Вексар";
 constexpr char streamName[] = "Звук";
 
-std::string environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
-std::string homeFolder() {
-    std::string home = environment("HOME");
-    if (home.empty()) {
-        if (const passwd* user = getpwuid(getuid()); user && user->pw_dir) {
-            home = user->pw_dir;
-        }
-    }
-    return home;
-}
-
-std::string machineId() {
-    std::string id;
-    if (const int file = ::open("/etc/machine-id", O_RDONLY | O_CLOEXEC); file >= 0) {
-        char text[64];
-        const ssize_t length = ::read(file, text, sizeof text);
-        ::close(file);
-        id.assign(text, length > 0 ? std::size_t(length) : 0);
-        while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) {
-            id.pop_back();
-        }
-    }
-    return id;
-}
-
-// The socket path an entry of PULSE_SERVER names, or empty when it names no local socket: "unix:/path"
-// or "/path", either perhaps behind "{machine id}" (meant for that machine only).
-std::string localSocketOf(std::string_view entry) {
-    if (entry.starts_with('{')) {
-        const std::size_t close = entry.find('}');
-        if (close == std::string_view::npos || entry.substr(1, close - 1) != machineId()) {
-            return {};
-        }
-        entry.remove_prefix(close + 1);
-    }
-    if (entry.starts_with("unix:")) {
-        entry.remove_prefix(5);
-    }
-    return entry.starts_with('/') ? std::string(entry) : std::string();
-}
-
-// Where the user's sound server listens, in the order its own clients try: the places PULSE_SERVER
-// names (nothing else, when it is set), else the user's runtime folders, then the system-wide server.
-std::vector<std::string> serverSockets() {
-    std::vector<std::string> sockets;
-    if (const char* listed = std::getenv("PULSE_SERVER"); listed && *listed) {
-        const std::string_view all(listed);
-        std::size_t at = 0;
-        while (at < all.size()) {
-            const std::size_t end = std::min(all.find(' ', at), all.size());
-            if (std::string path = localSocketOf(all.substr(at, end - at)); !path.empty()) {
-                sockets.push_back(std::move(path));
-            }
-            at = end + 1;
-        }
-        return sockets;
-    }
-    if (const std::string runtime = environment("PULSE_RUNTIME_PATH"); !runtime.empty()) {
-        sockets.push_back(runtime + "/native");
-    }
-    if (const std::string runtime = environment("XDG_RUNTIME_DIR"); !runtime.empty()) {
-        sockets.push_back(runtime + "/pulse/native");
-    }
-    sockets.push_back("/run/pulse/native");
-    return sockets;
-}
-
 // The user's cookie for the server, or zeros when there is none (a server that knows the user by its
 // credentials does not look at it). Its bytes go to the server only.
-std::vector<std::uint8_t> cookie() {
-    std::vector<std::string> places;
-    if (std::string named = environment("PULSE_COOKIE"); !named.empty()) {
-        places.push_back(std::move(named));
-    }
-    const std::string home = homeFolder();
-    const std::string config = environment("XDG_CONFIG_HOME");
-    places.push_back((config.empty() ? home + "/.config" : config) + "/pulse/cookie");
-    places.push_back(home + "/.pulse-cookie");
+std::vector<std::uint8_t> cookie(const pulse::ClientSettings& settings) {
     std::vector<std::uint8_t> bytes(cookieSize, 0);
-    for (const std::string& place : places) {
+    for (const std::string& place : pulse::cookiePlaces(settings)) {
         const int file = ::open(place.c_str(), O_RDONLY | O_CLOEXEC);
         if (file < 0) {
             continue;
@@ -147,26 +72,6 @@ std::vector<std::uint8_t> cookie() {
     return bytes;
 }
 
-// A connected socket to the server at `path`, or -1. Never waits: a server too busy to take the
-// connection now counts as none.
-int connectTo(const std::string& path) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path) {
-        return -1;
-    }
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) {
-        return -1;
-    }
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 int millisecondsUntil(Clock::time_point deadline) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
     return left > 0 ? int(left) : 0;
@@ -181,10 +86,71 @@ int waitUntil(pollfd& socket, Clock::time_point deadline) {
     return result;
 }
 
+// A connected socket to the local server at `path`, or -1. Never waits: a server too busy to take the
+// connection now counts as none.
+int connectLocal(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    struct stat status {};
+    if (path.size() >= sizeof address.sun_path || ::stat(path.c_str(), &status) != 0 ||
+        !S_ISSOCK(status.st_mode)) {
+        return -1;
+    }
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+        return -1;
+    }
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A connected socket to the server over TCP, or -1 when no address of the host takes the connection
+// within our patience.
+int connectTcp(const pulse::ServerAddress& server) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(server.host.c_str(), server.port.c_str(), &hints, &found) != 0) {
+        return -1;
+    }
+    const Clock::time_point deadline = Clock::now() + patience;
+    int connected = -1;
+    for (const addrinfo* address = found; address && connected < 0; address = address->ai_next) {
+        const int fd = ::socket(address->ai_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (fd < 0) {
+            continue;
+        }
+        bool fine = ::connect(fd, address->ai_addr, address->ai_addrlen) == 0;
+        if (!fine && errno == EINPROGRESS) {
+            pollfd ready{fd, POLLOUT, 0};
+            int error = 0;
+            socklen_t length = sizeof error;
+            fine = waitUntil(ready, deadline) > 0 &&
+                   ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+        }
+        if (fine) {
+            // Sound goes out in small packets, each to leave at once.
+            const int noDelay = 1;
+            ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
+            connected = fd;
+        } else {
+            ::close(fd);
+        }
+    }
+    ::freeaddrinfo(found);
+    return connected;
+}
+
 // One connection to the server and the playback stream on it.
 class PulseOutput final : public SoundOutput {
   public:
-    explicit PulseOutput(int fd) : fd_(fd) {}
+    // local: the server's local socket, where it learns who we are from our credentials.
+    PulseOutput(int fd, bool local) : fd_(fd), local_(local) {}
     ~PulseOutput() override { ::close(fd_); }
 
     PulseOutput(const PulseOutput&) = delete;
@@ -192,9 +158,12 @@ class PulseOutput final : public SoundOutput {
 
     // Introduces us to the server and creates the stream; false when the server refuses or does not
     // answer in time.
-    bool start();
+    bool start(const pulse::ClientSettings& settings);
+    // Creates the playback stream on the named sink, or the server's default for an empty name; false
+    // when the server refuses.
+    bool createStream(const std::string& sink);
 
-    long waitForRoom(std::chrono::milliseconds timeout) override;
+    long waitForRoom(std::chrono::milliseconds timeout, long ahead) override;
     bool write(std::span<const std::int16_t> samples) override;
 
   private:
@@ -211,9 +180,12 @@ class PulseOutput final : public SoundOutput {
     // reply comes in time.
     std::optional<std::vector<std::uint8_t>> ask(pulse::CommandWriter command, std::uint32_t tag,
                                                  bool withCredentials = false);
-    long roomInFrames() const { return room_ > 0 ? long(room_ / long(frameBytes)) : 0; }
+    // What the server asked for and has not had, and `ahead` frames more (as much may be written beyond
+    // what it asked for: it keeps what it is given).
+    long roomInFrames(long ahead) const { return std::max(0L, room_ / long(frameBytes) + ahead); }
 
     int fd_;
+    bool local_;
     bool gone_ = false;
     std::uint32_t nextTag_ = 0;
     std::uint32_t channel_ = pulse::invalidIndex;
@@ -368,12 +340,12 @@ std::optional<std::vector<std::uint8_t>> PulseOutput::ask(pulse::CommandWriter c
     return awaitedFailed_ || gone_ ? std::nullopt : std::move(awaitedReply_);
 }
 
-bool PulseOutput::start() {
+bool PulseOutput::start(const pulse::ClientSettings& settings) {
     std::uint32_t tag = nextTag_++;
-    const std::vector<std::uint8_t> key = cookie();
+    const std::vector<std::uint8_t> key = cookie(settings);
     const auto authorised =
         ask(pulse::CommandWriter(Command::auth, tag).u32(protocolVersion).arbitrary(key), tag,
-            /*withCredentials=*/true);
+            /*withCredentials=*/local_);
     const std::optional<std::uint32_t> serverVersion =
         authorised ? pulse::CommandReader(*authorised).u32() : std::nullopt;
     if (!serverVersion || (*serverVersion & versionMask) < protocolVersion) {
@@ -390,13 +362,23 @@ bool PulseOutput::start() {
         return false;
     }
 
-    tag = nextTag_++;
+    // A sink the user named that the server does not have (unplugged, misspelt) leaves the server's
+    // default.
+    const std::string sink = pulse::sinkName(settings);
+    return (!sink.empty() && createStream(sink)) || (!gone_ && createStream({}));
+}
+
+bool PulseOutput::createStream(const std::string& sink) {
+    const std::uint32_t tag = nextTag_++;
     const std::pair<std::string_view, std::string_view> stream[] = {{"media.name", streamName}};
     pulse::CommandWriter create(Command::createPlaybackStream, tag);
-    create.sampleSpec(1, soundSampleRate)
-        .monoChannelMap()
-        .u32(pulse::invalidIndex)  // the sink: the server's default
-        .nullString()
+    create.sampleSpec(1, soundSampleRate).monoChannelMap().u32(pulse::invalidIndex);  // the sink by name
+    if (sink.empty()) {
+        create.nullString();  // the server's default
+    } else {
+        create.string(sink);
+    }
+    create
         .u32(pulse::invalidIndex)  // the most the server buffers: its choice
         .boolean(false)            // corked
         .u32(targetBytes)
@@ -434,16 +416,16 @@ bool PulseOutput::start() {
     return true;
 }
 
-long PulseOutput::waitForRoom(std::chrono::milliseconds timeout) {
+long PulseOutput::waitForRoom(std::chrono::milliseconds timeout, long ahead) {
     // Whatever has arrived first: it may say the stream is gone.
     const Clock::time_point deadline = Clock::now() + timeout;
     receive(Clock::now());
     handlePackets(pulse::invalidIndex);
-    while (!gone_ && roomInFrames() == 0 && Clock::now() < deadline) {
+    while (!gone_ && roomInFrames(ahead) == 0 && Clock::now() < deadline) {
         receive(deadline);
         handlePackets(pulse::invalidIndex);
     }
-    return gone_ ? gone : roomInFrames();
+    return gone_ ? gone : roomInFrames(ahead);
 }
 
 bool PulseOutput::write(std::span<const std::int16_t> samples) {
@@ -463,17 +445,15 @@ bool PulseOutput::write(std::span<const std::int16_t> samples) {
 }  // namespace
 
 std::unique_ptr<SoundOutput> openPulseOutput() {
-    for (const std::string& path : serverSockets()) {
-        struct stat status {};
-        if (::stat(path.c_str(), &status) != 0 || !S_ISSOCK(status.st_mode)) {
-            continue;
-        }
-        const int fd = connectTo(path);
+    const pulse::ClientSettings settings = pulse::readClientSettings();
+    for (const pulse::ServerAddress& server : pulse::findServers(settings)) {
+        const bool local = server.kind == pulse::ServerAddress::Kind::local;
+        const int fd = local ? connectLocal(server.path) : connectTcp(server);
         if (fd < 0) {
             continue;
         }
-        auto output = std::make_unique<PulseOutput>(fd);
-        if (output->start()) {
+        auto output = std::make_unique<PulseOutput>(fd, local);
+        if (output->start(settings)) {
             return output;
         }
     }

@@ -2,35 +2,36 @@
 
 #include "platform/sound_file.h"
 
-#include <array>
 #include <chrono>
-#include <condition_variable>
+#include <functional>
 #include <memory>
-#include <mutex>
-#include <span>
-#include <thread>
 
 namespace vexar {
 
-class SoundOutput;
-
 // The sound output with our own mixing of two channels, one per kind of sound: a new sound on a channel
 // cuts off the one it was playing, the other channel plays on beneath it. It plays through the user's
-// sound server where one answers, else through ALSA's default device. The output sleeps while nothing
-// plays: a while after the last sound it is closed and everything it held let go (the connection to the
-// server, or ALSA's library), so the program neither wakes nor keeps memory for silence; the next sound
-// opens it again at once. All of that happens on a thread of the device's own, which also mixes;
-// play() only hands over a sound already in memory.
+// sound server where one answers, else, on a machine without a server, through ALSA's default device.
+// The output sleeps while nothing plays: a while after the last sound it is closed and everything it held
+// let go (the connection to the server, or ALSA's library), so the program neither wakes nor keeps
+// memory for silence; the next sound opens it again at once. Where no output opens (no server yet, one
+// restarting, one refusing us for a moment) the sounds are lost, and a sound asked for later tries
+// again, at most once every retryAfter. All of that happens on a thread of the device's own, which also
+// mixes; play() only hands over a sound already in memory and never waits.
 class SoundDevice {
   public:
     enum class Channel { cues, recordings };
     // How long the output stays open after the last sound: long enough to carry a pupil's typing
     // without reopening at every key.
     static constexpr std::chrono::milliseconds sleepAfter{2000};
+    // The least time between two openings that found no output.
+    static constexpr std::chrono::milliseconds retryAfter{1000};
+    // How long destroying the device waits for its thread; a thread caught in a server that hangs is left
+    // to end with the process.
+    static constexpr std::chrono::milliseconds longestGoodbye{300};
 
-    // Opens the output once to see that there is one (this can take a while: call it off the UI
-    // thread); nullptr when there is no usable output.
-    static std::unique_ptr<SoundDevice> open();
+    // Starts the device's thread, which opens the output once at once to see that there is one, and
+    // tells firstOpening whether it opened, on that thread.
+    explicit SoundDevice(std::function<void(bool opened)> firstOpening = {});
     ~SoundDevice();
 
     SoundDevice(const SoundDevice&) = delete;
@@ -40,29 +41,12 @@ class SoundDevice {
     // Whether the output is open now (it is while sounds play and for sleepAfter after them), or still
     // being closed.
     bool awake() const;
+    // Whether an output has opened since the device started.
+    bool everOpened() const;
 
   private:
-    struct Voice {
-        DecodedSound sound;
-        std::size_t next = 0;  // the next sample to mix
-    };
-    enum class FirstOpening { trying, opened, failed };
-
-    SoundDevice() = default;
-    void run();
-    bool stayAwake();
-    bool feed(SoundOutput& output);
-    bool anythingToPlay() const;
-    void mix(std::span<std::int16_t> block);
-
-    mutable std::mutex mutex_;  // guards everything below
-    std::condition_variable changed_;
-    std::array<Voice, 2> voices_;
-    std::chrono::steady_clock::time_point lastSound_;
-    bool awake_ = false;  // from the output's opening until it has been closed
-    FirstOpening firstOpening_ = FirstOpening::trying;
-    bool stopping_ = false;
-    std::thread worker_;
+    struct Worker;
+    std::shared_ptr<Worker> worker_;  // shared with the device's thread, which may outlive the device
 };
 
 }  // namespace vexar

@@ -20,8 +20,10 @@ class SoundOutput {
     virtual ~SoundOutput() = default;
 
     // Waits at most timeout until the output can take more samples; how many frames it takes now
-    // (0 when the time ran out first), or gone.
-    virtual long waitForRoom(std::chrono::milliseconds timeout) = 0;
+    // (0 when the time ran out first), or gone. With `ahead`, it takes that many more than it asks for
+    // itself, to have them in hand should the one who feeds it be held up; an output whose buffer is
+    // fixed takes no more than that.
+    virtual long waitForRoom(std::chrono::milliseconds timeout, long ahead = 0) = 0;
     // Hands samples over to be played after those already handed over (at most what waitForRoom said
     // it takes). False when the output is gone.
     virtual bool write(std::span<const std::int16_t> samples) = 0;

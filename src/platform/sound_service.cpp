@@ -51,18 +51,15 @@ QString commandFailed(const QString& command, const QString& reason) {
 
 }  // namespace
 
-struct SoundService::OpenedDevice {
-    std::unique_ptr<SoundDevice> device;  // null when there is none
-    SoundsByName cues;
-};
-
 SoundService::SoundService(QString cuesDir, QString recordingsDir, ErrorReporter reportError)
     : cuesDir_(std::move(cuesDir)),
       recordingsDir_(std::move(recordingsDir)),
       reportError_(std::move(reportError)) {}
 
 SoundService::~SoundService() {
-    for (std::thread* worker : {&opener_, &decoder_}) {
+    // First the device, which never holds the program up; then the decoders, which only read files.
+    device_.reset();
+    for (std::thread* worker : {&cueDecoder_, &decoder_}) {
         if (worker->joinable()) {
             worker->join();
         }
@@ -74,56 +71,72 @@ void SoundService::start() {
         return;
     }
     state_ = DeviceState::opening;
+    startingSteps_ = 2;
     // Connecting to the sound server can take long or never succeed; the UI does not wait for it.
-    opener_ = std::thread([this] {
-        auto opened = std::make_shared<OpenedDevice>();
-        opened->device = SoundDevice::open();
-        if (opened->device) {
-            for (const CueFile& cue : cueFiles) {
-                if (!cue.kept) {
-                    continue;
-                }
-                if (DecodedSound sound = decodeSoundFile(QDir(cuesDir_).filePath(cue.file))) {
-                    opened->cues.emplace(QString::fromUtf8(cue.name), std::move(sound));
-                }
-            }
-            // The files' bytes are freed between the samples kept; their pages go back.
-            malloc_trim(0);
-        }
+    device_ = std::make_unique<SoundDevice>([this](bool opened) {
         QMetaObject::invokeMethod(
-            &uiThread_, [this, opened] { takeOpenedDevice(opened); }, Qt::QueuedConnection);
+            &uiThread_, [this, opened] { takeFirstOpening(opened); }, Qt::QueuedConnection);
+    });
+    cueDecoder_ = std::thread([this] {
+        auto cues = std::make_shared<SoundsByName>();
+        for (const CueFile& cue : cueFiles) {
+            if (!cue.kept) {
+                continue;
+            }
+            if (DecodedSound sound = decodeSoundFile(QDir(cuesDir_).filePath(cue.file))) {
+                cues->emplace(QString::fromUtf8(cue.name), std::move(sound));
+            }
+        }
+        // The files' bytes are freed between the samples kept; their pages go back.
+        malloc_trim(0);
+        QMetaObject::invokeMethod(
+            &uiThread_, [this, cues] { takeCues(cues); }, Qt::QueuedConnection);
     });
 }
 
-void SoundService::takeOpenedDevice(const std::shared_ptr<OpenedDevice>& opened) {
-    opener_.join();
-    if (!opened->device) {
-        state_ = DeviceState::unavailable;
+SoundService::DeviceState SoundService::deviceState() const {
+    if (state_ == DeviceState::unavailable && device_->everOpened()) {
+        return DeviceState::ready;  // a later sound found an output
+    }
+    return state_;
+}
+
+void SoundService::takeFirstOpening(bool opened) {
+    firstOpened_ = opened;
+    settleWhenStarted();
+}
+
+void SoundService::takeCues(const std::shared_ptr<SoundsByName>& cues) {
+    cueDecoder_.join();
+    cues_ = std::move(*cues);
+    settleWhenStarted();
+}
+
+void SoundService::settleWhenStarted() {
+    if (--startingSteps_ > 0) {
         return;
     }
-    device_ = std::move(opened->device);
-    cues_ = std::move(opened->cues);
-    state_ = DeviceState::ready;
+    state_ = firstOpened_ ? DeviceState::ready : DeviceState::unavailable;
     if (!waitingCue_.isEmpty()) {
         play(std::exchange(waitingCue_, {}));
     }
     if (!waitingPath_.isEmpty()) {
         playRecording(std::exchange(waitingCommand_, {}), std::exchange(waitingPath_, {}));
     }
-    decodeWantedRecordings();
+    if (state_ == DeviceState::ready) {
+        decodeWantedRecordings();
+    }
 }
 
 void SoundService::prepare(const QStringList& fileNames) {
-    if (state_ == DeviceState::unavailable) {
-        return;
-    }
     for (const QString& name : fileNames) {
         const QString path = QDir(recordingsDir_).filePath(name);
         if (recordings_.find(path) == recordings_.end()) {
             wantedRecordings_.insert(path);
         }
     }
-    if (state_ == DeviceState::ready) {
+    // Without an output yet, a recording is decoded only when it is played.
+    if (deviceState() == DeviceState::ready) {
         decodeWantedRecordings();
     }
 }
@@ -181,6 +194,7 @@ void SoundService::play(const QString& name) {
             waitingCue_ = name;
             break;
         case DeviceState::ready:
+        case DeviceState::unavailable:  // the device tries again
             if (const auto cue = cues_.find(name); cue != cues_.end()) {
                 device_->play(SoundDevice::Channel::cues, cue->second);
             } else if (const CueFile* file = cueFileOf(name); file && !file->kept) {
@@ -188,8 +202,6 @@ void SoundService::play(const QString& name) {
                     device_->play(SoundDevice::Channel::cues, std::move(sound));
                 }
             }
-            break;
-        case DeviceState::unavailable:
             break;
     }
 }
@@ -225,9 +237,8 @@ void SoundService::execute(const QByteArray& encoded) {
             waitingPath_ = path;
             break;
         case DeviceState::ready:
+        case DeviceState::unavailable:  // the device tries again
             playRecording(command, path);
-            break;
-        case DeviceState::unavailable:
             break;
     }
 }

@@ -21,7 +21,8 @@ namespace vexar {
 // the cue still playing, a new recording the recording, and neither waits for anything. The cues heard
 // at a pupil's keys and the recordings are decoded once and then played from memory (the recordings a
 // screen prepares on a worker thread); the cues heard now and then are read from their files when asked
-// for. The device sleeps while nothing plays. Without a sound device everything is silent.
+// for. The device sleeps while nothing plays. Without a sound device the sounds are silent, and a
+// sound asked for later tries the device again: a sound server that comes up after the program is used.
 class SoundService final : public Sounds, public MediaCommands {
   public:
     using ErrorReporter = std::function<void(const QString& message)>;
@@ -34,9 +35,10 @@ class SoundService final : public Sounds, public MediaCommands {
 
     // Opens the device and decodes the cues in the background; call it once the first frame is up.
     // Sounds asked for until then are not lost: the latest cue and the latest recording play as soon
-    // as the device is ready.
+    // as the device has made its first try. The device is ready once an output has opened; unavailable
+    // while none has.
     void start();
-    DeviceState deviceState() const { return state_; }
+    DeviceState deviceState() const;
     // Whether the sound output is open: it is while sounds play and shortly after, then it sleeps.
     bool deviceAwake() const { return device_ && device_->awake(); }
 
@@ -56,9 +58,9 @@ class SoundService final : public Sounds, public MediaCommands {
 
   private:
     using SoundsByName = std::map<QString, DecodedSound>;
-    struct OpenedDevice;
-
-    void takeOpenedDevice(const std::shared_ptr<OpenedDevice>& opened);
+    void takeFirstOpening(bool opened);
+    void takeCues(const std::shared_ptr<SoundsByName>& cues);
+    void settleWhenStarted();
     void playRecording(const QString& command, const QString& path);
     void decodeWantedRecordings();
     void takeDecodedRecordings(const std::shared_ptr<SoundsByName>& decoded);
@@ -69,6 +71,8 @@ class SoundService final : public Sounds, public MediaCommands {
     const ErrorReporter reportError_;
 
     DeviceState state_ = DeviceState::notStarted;
+    int startingSteps_ = 0;  // of the device's first opening and the cues' decoding, those not yet done
+    bool firstOpened_ = false;
     std::unique_ptr<SoundDevice> device_;
     SoundsByName cues_;
     SoundsByName recordings_;
@@ -78,8 +82,8 @@ class SoundService final : public Sounds, public MediaCommands {
     std::set<QString> wantedRecordings_;  // paths prepared and not yet decoded
     bool decoding_ = false;
 
-    QObject uiThread_;  // receives the opened device and decoded recordings from the background threads
-    std::thread opener_;
+    QObject uiThread_;  // receives the device's first opening, the cues and recordings from other threads
+    std::thread cueDecoder_;
     std::thread decoder_;
 };
 

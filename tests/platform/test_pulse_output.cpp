@@ -1,6 +1,7 @@
 #include "platform/pulse_output.h"
 #include "platform/sound_file.h"
 #include "process_maps.h"
+#include "silent_socket.h"
 #include "sound_server.h"
 
 #include <QDir>
@@ -9,18 +10,19 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 #include <cmath>
 #include <csignal>
-#include <cstring>
 #include <map>
 #include <numbers>
 #include <vector>
 
 using vexar::SoundOutput;
 using vexar::test::Burst;
+using vexar::test::SilentSocket;
 using vexar::test::SinkListener;
 using vexar::test::SoundServer;
 using Admits = SoundServer::Admits;
@@ -85,28 +87,19 @@ bool play(SoundOutput& output, double seconds, double silenceSeconds = 0) {
     return true;
 }
 
-// A socket that takes connections into its queue and never says a word.
-class SilentSocket {
-  public:
-    explicit SilentSocket(const QString& path) {
-        fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const QByteArray name = QFile::encodeName(path);
-        std::memcpy(address.sun_path, name.constData(), std::size_t(name.size()) + 1);
-        listening_ = fd_ >= 0 &&
-                     ::bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-                     ::listen(fd_, 8) == 0;
-    }
-    ~SilentSocket() { ::close(fd_); }
-    SilentSocket(const SilentSocket&) = delete;
-    SilentSocket& operator=(const SilentSocket&) = delete;
-    bool listening() const { return listening_; }
-
-  private:
-    int fd_;
-    bool listening_;
-};
+// A port of this machine's loopback free now: bound and let go again; 0 if none could be bound.
+quint16 freeTcpPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    const bool bound = fd >= 0 &&
+                       ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+                       ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+    ::close(fd);
+    return bound ? ntohs(address.sin_port) : 0;
+}
 
 }  // namespace
 
@@ -126,6 +119,12 @@ class TestPulseOutput : public QObject {
     void theServerLetsInAClientWithItsCookieOrOfItsUser();
     void theOutputIsGoneOnceTheServerEndsIt_data();
     void theOutputIsGoneOnceTheServerEndsIt();
+    void theServerNamedInTheClientConfigurationIsFound_data();
+    void theServerNamedInTheClientConfigurationIsFound();
+    void theStreamPlaysOnTheSinkTheUserChose_data();
+    void theStreamPlaysOnTheSinkTheUserChose();
+    void aServerOverTcpLetsInTheClientWithItsCookie_data();
+    void aServerOverTcpLetsInTheClientWithItsCookie();
     void destroyingTheOutputRemovesItsStreamWhoseVolumeIsKeptForTheNext();
     void noSoundLibraryIsEverLoaded();
 
@@ -136,6 +135,8 @@ class TestPulseOutput : public QObject {
 
     QTemporaryDir scratch_;
     std::map<Admits, std::unique_ptr<SoundServer>> servers_;
+    bool secondSink_ = false;  // loaded on the server that admits anyone
+    quint16 tcpPort_ = 0;      // where that server also listens over TCP, once it does
 };
 
 const SoundServer* TestPulseOutput::server(Admits admits) {
@@ -155,6 +156,8 @@ void TestPulseOutput::initTestCase() {
     qputenv("XDG_RUNTIME_DIR", scratch_.path().toUtf8());
     qunsetenv("PULSE_RUNTIME_PATH");
     qputenv("PULSE_COOKIE", scratch_.filePath(QStringLiteral("no-cookie")).toUtf8());
+    // Nor what this machine's client configuration says.
+    qputenv("PULSE_CLIENTCONFIG", scratch_.filePath(QStringLiteral("no-client.conf")).toUtf8());
 }
 
 void TestPulseOutput::aToneIsHeardFromAStreamUnderTheProgramsName() {
@@ -190,6 +193,8 @@ void TestPulseOutput::theServerIsFoundWhereItsClientsLookForIt_data() {
     QTest::newRow("PULSE_SERVER after what is no local socket")
         << QStringLiteral("tcp:localhost:4713 localhost unix:@EMPTY@/native @FILE@ unix:@SOCKET@") << empty
         << empty << true;
+    QTest::newRow("PULSE_SERVER split on tabs and line ends")
+        << QStringLiteral("unix:@EMPTY@/native\t\n\tunix:@SOCKET@\n") << empty << empty << true;
     QTest::newRow("PULSE_SERVER for this machine")
         << QStringLiteral("{@MACHINE@}unix:@SOCKET@") << empty << empty << true;
     QTest::newRow("PULSE_SERVER for another machine")
@@ -270,6 +275,8 @@ void TestPulseOutput::theServerLetsInAClientWithItsCookieOrOfItsUser_data() {
         << Admits::cookieOnly << QStringLiteral(".config/pulse/cookie") << true << true;
     QTest::newRow("cookie only, in the home folder")
         << Admits::cookieOnly << QStringLiteral(".pulse-cookie") << true << true;
+    QTest::newRow("cookie only, the cookie-file of the client configuration")
+        << Admits::cookieOnly << QStringLiteral("cookie-file") << true << true;
     QTest::newRow("cookie only, a wrong cookie") << Admits::cookieOnly << named << false << false;
     QTest::newRow("cookie only, no cookie") << Admits::cookieOnly << nowhere << false << false;
 }
@@ -295,10 +302,18 @@ void TestPulseOutput::theServerLetsInAClientWithItsCookieOrOfItsUser() {
         cookie = theirs.readAll();
         QCOMPARE(cookie.size(), 256);
     }
+    const bool configured = cookiePlace == QStringLiteral("cookie-file");
     const QString cookieFile =
-        cookiePlace.isNull()
-            ? home.filePath(QStringLiteral("none"))
+        cookiePlace.isNull() ? home.filePath(QStringLiteral("none"))
+        : configured
+            ? home.filePath(QStringLiteral("keys/classroom-cookie"))
             : home.filePath(cookiePlace == QStringLiteral("named") ? QStringLiteral("cookie") : cookiePlace);
+    const QString clientConfig = home.filePath(QStringLiteral("client.conf"));
+    if (configured) {
+        QFile settings(clientConfig);
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write("cookie-file = " + cookieFile.toUtf8() + "\n");
+    }
     if (!cookiePlace.isNull()) {
         QVERIFY(QDir().mkpath(QFileInfo(cookieFile).path()));
         QFile mine(cookieFile);
@@ -307,6 +322,7 @@ void TestPulseOutput::theServerLetsInAClientWithItsCookieOrOfItsUser() {
     }
     const ScopedVariable homeFolder("HOME", home.path());
     const ScopedVariable configFolder("XDG_CONFIG_HOME", QString());
+    const ScopedVariable clientSettings("PULSE_CLIENTCONFIG", clientConfig);
     const ScopedVariable namedCookie("PULSE_COOKIE",
                                      cookiePlace == QStringLiteral("named") ? cookieFile : QString());
 
@@ -370,6 +386,160 @@ void TestPulseOutput::theOutputIsGoneOnceTheServerEndsIt() {
         10000);
     QCOMPARE(output->waitForRoom(100ms), SoundOutput::gone);
     QVERIFY(!output->write(std::vector<std::int16_t>(64)));
+}
+
+void TestPulseOutput::theServerNamedInTheClientConfigurationIsFound_data() {
+    // Which file holds "default-server": the one PULSE_CLIENTCONFIG names, the user's (in
+    // XDG_CONFIG_HOME), or a part in the ".d" folder beside the named file, which comes after it. In the
+    // values @SOCKET@ is the server's socket and @NONE@ a place without one.
+    QTest::addColumn<QString>("namedFile");
+    QTest::addColumn<QString>("namedFilesPart");
+    QTest::addColumn<QString>("usersFile");
+    QTest::addColumn<QString>("pulseServer");
+    QTest::addColumn<bool>("found");
+    const QString unset;
+    const QString socket = QStringLiteral("default-server = unix:@SOCKET@\n");
+    const QString none = QStringLiteral("default-server = unix:@NONE@\n");
+    QTest::newRow("the named file") << socket << unset << none << unset << true;
+    QTest::newRow("the user's file") << unset << unset << socket << unset << true;
+    QTest::newRow("the named file, not the user's")
+        << QStringLiteral("; nothing\n") << unset << socket << unset << false;
+    QTest::newRow("a part after the named file") << none << socket << unset << unset << true;
+    QTest::newRow("PULSE_SERVER over the file")
+        << socket << unset << unset << QStringLiteral("unix:@NONE@") << false;
+    QTest::newRow("the file under PULSE_SERVER's blank")
+        << socket << unset << unset << QStringLiteral(" ") << true;
+}
+
+void TestPulseOutput::theServerNamedInTheClientConfigurationIsFound() {
+    QFETCH(QString, namedFile);
+    QFETCH(QString, namedFilesPart);
+    QFETCH(QString, usersFile);
+    QFETCH(QString, pulseServer);
+    QFETCH(bool, found);
+    const SoundServer* const server = this->server();
+    QVERIFY(server);
+    QTemporaryDir folders;
+    const auto write = [&](const QString& relative, const QString& text) {
+        const QString path = folders.filePath(relative);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) &&
+               file.write(QString(text)
+                              .replace(QStringLiteral("@SOCKET@"), server->socketPath())
+                              .replace(QStringLiteral("@NONE@"), folders.filePath(QStringLiteral("none")))
+                              .toUtf8()) >= 0;
+    };
+    if (!usersFile.isNull()) {
+        QVERIFY(write(QStringLiteral("config/pulse/client.conf"), usersFile));
+    }
+    if (!namedFile.isNull()) {
+        QVERIFY(write(QStringLiteral("named.conf"), namedFile));
+    }
+    if (!namedFilesPart.isNull()) {
+        QVERIFY(write(QStringLiteral("named.conf.d/50-classroom.conf"), namedFilesPart));
+    }
+    const ScopedVariable named("PULSE_CLIENTCONFIG", namedFile.isNull()
+                                                         ? QString()
+                                                         : folders.filePath(QStringLiteral("named.conf")));
+    const ScopedVariable config("XDG_CONFIG_HOME", folders.filePath(QStringLiteral("config")));
+    const ScopedVariable serverList(
+        "PULSE_SERVER", pulseServer.isNull() ? QString()
+                                             : QString(pulseServer)
+                                                   .replace(QStringLiteral("@NONE@"),
+                                                            folders.filePath(QStringLiteral("none"))));
+    const ScopedVariable runtime("XDG_RUNTIME_DIR", folders.filePath(QStringLiteral("empty")));
+
+    auto output = vexar::openPulseOutput();
+
+    QCOMPARE(bool(output), found);
+    QCOMPARE(server->streamsOf(programName), found ? 1 : 0);
+}
+
+void TestPulseOutput::theStreamPlaysOnTheSinkTheUserChose_data() {
+    QTest::addColumn<QString>("pulseSink");
+    QTest::addColumn<QString>("defaultSink");
+    QTest::addColumn<QString>("playsOn");
+    const QString unset;
+    const QString first = QStringLiteral("vexar_test");
+    const QString second = QStringLiteral("vexar_second");
+    QTest::newRow("nothing chosen: the server's default") << unset << unset << first;
+    QTest::newRow("PULSE_SINK") << second << unset << second;
+    QTest::newRow("default-sink of the client configuration") << unset << second << second;
+    QTest::newRow("PULSE_SINK over default-sink") << first << second << first;
+    QTest::newRow("a sink the server does not have: its default")
+        << QStringLiteral("unplugged_headphones") << unset << first;
+}
+
+void TestPulseOutput::theStreamPlaysOnTheSinkTheUserChose() {
+    QFETCH(QString, pulseSink);
+    QFETCH(QString, defaultSink);
+    QFETCH(QString, playsOn);
+    const SoundServer* const server = this->server();
+    QVERIFY(server);
+    if (!secondSink_) {
+        QVERIFY(server->loadModule(QStringLiteral("module-null-sink"),
+                                   {QStringLiteral("sink_name=vexar_second"), QStringLiteral("rate=22050"),
+                                    QStringLiteral("channels=1")}));
+        secondSink_ = true;
+    }
+    QTemporaryDir folder;
+    const QString settings = folder.filePath(QStringLiteral("client.conf"));
+    if (!defaultSink.isNull()) {
+        QFile file(settings);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("default-sink = " + defaultSink.toUtf8() + "\n");
+    }
+    const ScopedVariable sink("PULSE_SINK", pulseSink);
+    const ScopedVariable config("PULSE_CLIENTCONFIG", settings);
+
+    const auto output = vexar::openPulseOutput();
+
+    QVERIFY(output);
+    QVERIFY(play(*output, 0.05));
+    QCOMPARE(server->sinkOf(programName), playsOn);
+}
+
+void TestPulseOutput::aServerOverTcpLetsInTheClientWithItsCookie_data() {
+    QTest::addColumn<bool>("serversCookie");
+    QTest::newRow("the server's cookie") << true;
+    QTest::newRow("another cookie") << false;
+}
+
+void TestPulseOutput::aServerOverTcpLetsInTheClientWithItsCookie() {
+    QFETCH(bool, serversCookie);
+    if (!serversCookie && SoundServer::isPipeWire()) {
+        QSKIP("PipeWire's pulse server never reads a cookie");
+    }
+    const SoundServer* const server = this->server();
+    QVERIFY(server);
+    if (tcpPort_ == 0) {
+        tcpPort_ = freeTcpPort();
+        QVERIFY(tcpPort_ != 0);
+        QVERIFY(server->loadModule(
+            QStringLiteral("module-native-protocol-tcp"),
+            {QStringLiteral("port=%1").arg(tcpPort_), QStringLiteral("listen=127.0.0.1"),
+             QStringLiteral("auth-anonymous=0"),
+             QStringLiteral("auth-cookie=%1").arg(scratch_.filePath(QStringLiteral("tcp-cookie")))}));
+    }
+    QTemporaryDir folder;
+    const QString cookie = serversCookie ? scratch_.filePath(QStringLiteral("tcp-cookie"))
+                                         : folder.filePath(QStringLiteral("other-cookie"));
+    if (!serversCookie) {
+        QFile other(cookie);
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write(QByteArray(256, 'x'));
+    }
+    const ScopedVariable serverList("PULSE_SERVER", QStringLiteral("tcp:127.0.0.1:%1").arg(tcpPort_));
+    const ScopedVariable namedCookie("PULSE_COOKIE", cookie);
+
+    const auto output = vexar::openPulseOutput();
+
+    QCOMPARE(bool(output), serversCookie);
+    QCOMPARE(server->streamsOf(programName), serversCookie ? 1 : 0);
+    if (output) {
+        QVERIFY(play(*output, 0.05));
+    }
 }
 
 void TestPulseOutput::destroyingTheOutputRemovesItsStreamWhoseVolumeIsKeptForTheNext() {

@@ -89,8 +89,8 @@ void TestSoundService::reportsFailedCommands_data() {
         row("no file", QStringLiteral("Play"), true);
         row("empty command", QString(), true);
         row("only spaces", QStringLiteral("   "), true);
-        // Only a device can decode; without one nothing is played and nothing can be found wrong.
-        row("undecodable file", "Play " + TestRecordings::broken, device == Device::silentButWorking);
+        // Without an output the recording is still decoded for the device's next try, and found wrong.
+        row("undecodable file", "Play " + TestRecordings::broken, true);
     }
 }
 

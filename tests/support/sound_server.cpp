@@ -153,12 +153,32 @@ bool SoundServer::setVolumeOf(const QString& applicationName, int percent) const
                     stream.section(QLatin1Char('\n'), 0, 0).trimmed(), QStringLiteral("%1%").arg(percent)});
 }
 
-SinkListener::SinkListener(const SoundServer& server) {
+QString SoundServer::sinkOf(const QString& applicationName) const {
+    // "Sink: 1" in the stream's description; "1\tname\t..." in the short list of sinks.
+    const QString stream =
+        streamOf(control({QStringLiteral("list"), QStringLiteral("sink-inputs")}), applicationName);
+    const QString index =
+        stream.section(QStringLiteral("Sink:"), 1, 1).section(QLatin1Char('\n'), 0, 0).trimmed();
+    const std::optional<QString> sinks =
+        control({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sinks")});
+    for (const QString& line : sinks.value_or(QString()).split(QLatin1Char('\n'))) {
+        if (!index.isEmpty() && line.section(QLatin1Char('\t'), 0, 0) == index) {
+            return line.section(QLatin1Char('\t'), 1, 1);
+        }
+    }
+    return {};
+}
+
+bool SoundServer::loadModule(const QString& module, const QStringList& arguments) const {
+    return control(QStringList{QStringLiteral("load-module"), module} + arguments).has_value();
+}
+
+SinkListener::SinkListener(const SoundServer& server, int latencyMs) {
     recorder_.setProcessEnvironment(server.toolEnvironment());
     recorder_.start(QStringLiteral("parec"),
                     {QStringLiteral("--device=vexar_test.monitor"), QStringLiteral("--format=s16le"),
                      QStringLiteral("--rate=%1").arg(sampleRate), QStringLiteral("--channels=1"),
-                     QStringLiteral("--latency-msec=10"), QStringLiteral("--raw")});
+                     QStringLiteral("--latency-msec=%1").arg(latencyMs), QStringLiteral("--raw")});
 }
 
 SinkListener::~SinkListener() {
@@ -173,6 +193,13 @@ bool SinkListener::waitUntilListening() {
     // What arrived before this moment belongs to no test's sound.
     recorder_.readAllStandardOutput();
     return true;
+}
+
+std::vector<std::int16_t> SinkListener::samples() {
+    samples_ += recorder_.readAllStandardOutput();
+    std::vector<std::int16_t> all(static_cast<std::size_t>(samples_.size()) / sizeof(std::int16_t));
+    std::memcpy(all.data(), samples_.constData(), all.size() * sizeof(std::int16_t));
+    return all;
 }
 
 std::vector<Burst> SinkListener::bursts() {

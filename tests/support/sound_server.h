@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -46,6 +47,10 @@ class SoundServer {
     // The volume of the named program's playback stream in percent, or -1 if it has none; sets it.
     int volumeOf(const QString& applicationName) const;
     bool setVolumeOf(const QString& applicationName, int percent) const;
+    // The name of the sink the named program's playback stream plays on, or empty if it has none.
+    QString sinkOf(const QString& applicationName) const;
+    // Loads one more of the server's modules, e.g. a second sink or another way in; false if refused.
+    bool loadModule(const QString& module, const QStringList& arguments) const;
     // The environment in which the sound system's own tools reach this server.
     QProcessEnvironment toolEnvironment() const;
 
@@ -67,12 +72,16 @@ struct Burst {
 // Records everything the server's sink plays from the moment it is made.
 class SinkListener {
   public:
-    explicit SinkListener(const SoundServer& server);
+    // latencyMs: how much the recording may fall behind the sink; more keeps a recorder held up on a
+    // busy machine from losing any of it.
+    explicit SinkListener(const SoundServer& server, int latencyMs = 10);
     ~SinkListener();
 
     bool waitUntilListening();  // true once the recording has begun to arrive
     // The sounds heard so far; pauses shorter than 30 ms do not split a sound.
     std::vector<Burst> bursts();
+    // Every sample recorded so far, as the sink played it.
+    std::vector<std::int16_t> samples();
 
   private:
     QProcess recorder_;
