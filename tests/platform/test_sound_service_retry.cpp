@@ -2,7 +2,7 @@
 #include "process_maps.h"
 #include "silent_socket.h"
 #include "sound_server.h"
-#include "test_recordings.h"
+#include "recordings_folder.h"
 
 #include <QElapsedTimer>
 #include <QFile>
