@@ -13,7 +13,7 @@
 #include <random>
 
 #include "modules/class_report/class_report.h"
-#include "platform/module_loader.h"
+#include "platform/files/module_loader.h"
 #include "summary/html_report.h"
 
 using namespace vexar;

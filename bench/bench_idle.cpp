@@ -19,10 +19,10 @@
 
 #include "engine/exercise_form.h"
 #include "fake_platform.h"
-#include "platform/assets.h"
-#include "platform/mixing_random.h"
-#include "platform/sound_service.h"
-#include "platform/system_clock.h"
+#include "platform/files/assets.h"
+#include "platform/time/mixing_random.h"
+#include "platform/sound/sound_service.h"
+#include "platform/time/system_clock.h"
 #include "sound_server.h"
 #include "trainer.h"
 

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "app/first_frame_report.h"
-#include "platform/pulse_output.h"
-#include "platform/sound_file.h"
+#include "platform/sound/pulse_output.h"
+#include "platform/sound/sound_file.h"
 #include "sound_server.h"
 
 using namespace vexar;

@@ -4,8 +4,8 @@
 #include "engine/colors.h"
 #include "engine/placement.h"
 #include "engine/screens.h"
-#include "platform/assets.h"
-#include "platform/sound_names.h"
+#include "platform/files/assets.h"
+#include "platform/sound/sound_names.h"
 
 namespace vexar {
 

@@ -9,8 +9,8 @@
 #include "engine/controls.h"
 #include "engine/form.h"
 #include "engine/screens.h"
-#include "platform/keyboard_layouts.h"
-#include "platform/virtual_keys.h"
+#include "platform/keyboard/keyboard_layouts.h"
+#include "platform/keyboard/virtual_keys.h"
 
 namespace vexar {
 namespace {

@@ -10,7 +10,7 @@
 #include <mutex>
 
 #include "modules/pictures/render_svg.h"
-#include "platform/module_loader.h"
+#include "platform/files/module_loader.h"
 
 namespace vexar {
 

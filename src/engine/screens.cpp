@@ -8,7 +8,7 @@
 
 #include "engine/form.h"
 #include "engine/placement.h"
-#include "platform/full_screen.h"
+#include "platform/desktop/full_screen.h"
 
 namespace vexar {
 

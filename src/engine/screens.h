@@ -40,7 +40,7 @@ class Screens : public QWidget {
     explicit Screens(QWidget* parent = nullptr);
     ~Screens() override;
 
-    // Shows the window over the whole display where the pupil is (platform/full_screen.h), also where
+    // Shows the window over the whole display where the pupil is (platform/desktop/full_screen.h), also where
     // no window manager makes it full-screen, and keeps it so when the display changes its size.
     void showOnWholeDisplay();
     void define(ScreenId id, Factory factory);

@@ -2,7 +2,7 @@
 
 #include "engine/controls.h"
 #include "engine/placement.h"
-#include "platform/assets.h"
+#include "platform/files/assets.h"
 
 namespace vexar {
 

@@ -1,7 +1,7 @@
 #include "exercises/recording_names.h"
 
 #include "exercises/centre_symbol.h"
-#include "platform/cp1251.h"
+#include "platform/text/cp1251.h"
 
 namespace vexar::recordings {
 

@@ -5,7 +5,7 @@
 
 #include "exercises/centre_symbol.h"
 #include "exercises/keyboard_keys.h"
-#include "platform/cp1251.h"
+#include "platform/text/cp1251.h"
 
 namespace vexar::keyboard {
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/exercise_form.h"
-#include "platform/sound_names.h"
+#include "platform/sound/sound_names.h"
 
 namespace vexar {
 namespace {

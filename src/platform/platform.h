@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/clock.h"
-#include "platform/keyboard_layouts.h"
-#include "platform/media_commands.h"
-#include "platform/pointer.h"
-#include "platform/printer.h"
-#include "platform/random.h"
-#include "platform/sounds.h"
+#include "platform/time/clock.h"
+#include "platform/keyboard/keyboard_layouts.h"
+#include "platform/sound/media_commands.h"
+#include "platform/desktop/pointer.h"
+#include "platform/print/printer.h"
+#include "platform/time/random.h"
+#include "platform/sound/sounds.h"
 
 namespace vexar {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "exercises/target_keys.h"
-#include "platform/cp1251.h"
+#include "platform/text/cp1251.h"
 #include "summary/log_reader.h"
 
 namespace vexar {

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "engine/level_table.h"
-#include "platform/cp1251.h"
+#include "platform/text/cp1251.h"
 
 namespace vexar {
 

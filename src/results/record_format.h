@@ -7,7 +7,7 @@
 #include <QStringView>
 #include <optional>
 
-#include "platform/printer.h"
+#include "platform/print/printer.h"
 #include "trainee/trainee_record.h"
 
 namespace vexar {

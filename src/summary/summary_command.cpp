@@ -6,7 +6,7 @@
 
 #include "app/trainer_fonts.h"
 #include "modules/class_report/class_report.h"
-#include "platform/module_loader.h"
+#include "platform/files/module_loader.h"
 #include "summary/class_keys.h"
 #include "summary/html_report.h"
 #include "summary/keys_beside.h"

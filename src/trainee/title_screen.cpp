@@ -3,9 +3,9 @@
 #include "engine/colors.h"
 #include "engine/placement.h"
 #include "engine/screens.h"
-#include "platform/assets.h"
-#include "platform/sound_names.h"
-#include "platform/virtual_keys.h"
+#include "platform/files/assets.h"
+#include "platform/sound/sound_names.h"
+#include "platform/keyboard/virtual_keys.h"
 
 namespace vexar {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "about/about_screen.h"
 #include "about/about_text.h"
-#include "platform/sound_names.h"
+#include "platform/sound/sound_names.h"
 #include "trainee/title_screen.h"
 #include "trainer.h"
 

@@ -6,7 +6,7 @@
 #include "exercises/keyboard_picture.h"
 #include "exercises/word_lists.h"
 #include "layout_checks.h"
-#include "platform/cp1251.h"
+#include "platform/text/cp1251.h"
 #include "symbol_draws.h"
 
 using namespace vexar;

@@ -3,7 +3,7 @@
 
 #include "engine/level_table.h"
 #include "exercise_driver.h"
-#include "platform/cp1251.h"
+#include "platform/text/cp1251.h"
 #include "results/record_format.h"
 
 using namespace vexar;

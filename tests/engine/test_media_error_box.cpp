@@ -1,6 +1,6 @@
 #include "engine/media_error_box.h"
 #include "exercise_driver.h"
-#include "platform/cp1251.h"
+#include "platform/text/cp1251.h"
 
 #include <QMessageBox>
 #include <QTest>

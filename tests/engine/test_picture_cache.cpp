@@ -8,7 +8,7 @@
 #include "engine/colors.h"
 #include "engine/svg_canvas.h"
 #include "fresh_folders.h"
-#include "platform/assets.h"
+#include "platform/files/assets.h"
 
 using namespace vexar;
 

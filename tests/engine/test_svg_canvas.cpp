@@ -9,7 +9,7 @@
 
 #include "engine/colors.h"
 #include "engine/svg_canvas.h"
-#include "platform/assets.h"
+#include "platform/files/assets.h"
 #include "process_maps.h"
 #include "trainee/title_screen.h"
 #include "trainer.h"

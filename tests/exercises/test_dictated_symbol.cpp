@@ -6,7 +6,7 @@
 #include "exercise_driver.h"
 #include "exercises/centre_symbol.h"
 #include "exercises/recording_names.h"
-#include "platform/cp1251.h"
+#include "platform/text/cp1251.h"
 
 using namespace vexar;
 using namespace vexar::test;

@@ -6,7 +6,7 @@
 #include "exercise_driver.h"
 #include "exercises/centre_symbol.h"
 #include "exercises/keyboard_picture.h"
-#include "platform/cp1251.h"
+#include "platform/text/cp1251.h"
 #include "symbol_draws.h"
 
 using namespace vexar;

@@ -5,7 +5,7 @@
 #include "engine/controls.h"
 #include "engine/svg_canvas.h"
 #include "exercise_driver.h"
-#include "platform/assets.h"
+#include "platform/files/assets.h"
 
 using namespace vexar;
 using namespace vexar::test;

@@ -8,7 +8,7 @@
 #include "engine/placement.h"
 #include "exercise_driver.h"
 #include "exercises/keyboard_picture.h"
-#include "platform/assets.h"
+#include "platform/files/assets.h"
 
 using namespace vexar;
 using namespace vexar::test;

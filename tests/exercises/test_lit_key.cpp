@@ -4,7 +4,7 @@
 #include "engine/controls.h"
 #include "exercise_driver.h"
 #include "exercises/keyboard_picture.h"
-#include "platform/cp1251.h"
+#include "platform/text/cp1251.h"
 #include "symbol_draws.h"
 
 using namespace vexar;

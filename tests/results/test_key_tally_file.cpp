@@ -2,7 +2,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include "exercises/target_keys.h"
-#include "platform/cp1251.h"
+#include "platform/text/cp1251.h"
 #include "results/key_tally_file.h"
 #include "results/record_format.h"
 #include "results/results_log.h"

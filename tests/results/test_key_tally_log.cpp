@@ -7,7 +7,7 @@
 
 #include "exercise_driver.h"
 #include "fresh_folders.h"
-#include "platform/cp1251.h"
+#include "platform/text/cp1251.h"
 #include "results/background_log.h"
 #include "results/key_tally_file.h"
 #include "results/log_spool.h"

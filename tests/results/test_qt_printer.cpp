@@ -6,8 +6,8 @@
 
 #include "modules/printing/send_document.h"
 #include "pdf_reading.h"
-#include "platform/module_loader.h"
-#include "platform/qt_printer.h"
+#include "platform/files/module_loader.h"
+#include "platform/print/qt_printer.h"
 #include "results/record_format.h"
 
 using namespace vexar;

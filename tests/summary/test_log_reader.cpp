@@ -2,7 +2,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "platform/cp1251.h"
+#include "platform/text/cp1251.h"
 #include "record_fixture.h"
 #include "results/record_format.h"
 #include "results/results_log.h"

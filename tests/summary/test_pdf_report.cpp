@@ -5,7 +5,7 @@
 
 #include "modules/class_report/class_report.h"
 #include "pdf_reading.h"
-#include "platform/module_loader.h"
+#include "platform/files/module_loader.h"
 #include "summary/keyboard_heat.h"
 
 using namespace vexar;

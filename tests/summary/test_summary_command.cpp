@@ -7,7 +7,7 @@
 
 #include "exercises/target_keys.h"
 #include "fresh_folders.h"
-#include "platform/cp1251.h"
+#include "platform/text/cp1251.h"
 #include "record_fixture.h"
 #include "results/key_tally_file.h"
 #include "results/record_format.h"

@@ -1,6 +1,6 @@
 #include "keys.h"
 
-#include "platform/cp1251.h"
+#include "platform/text/cp1251.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/keyboard_layouts.h"
+#include "platform/keyboard/keyboard_layouts.h"
 
 #include <QString>
 #include <cstdint>

@@ -15,7 +15,7 @@
 
 #include "engine/exercise_form.h"
 #include "engine/level_table.h"
-#include "platform/cp1251.h"
+#include "platform/text/cp1251.h"
 #include "results/record_format.h"
 #include "results/results_screen.h"
 #include "trainee/title_screen.h"

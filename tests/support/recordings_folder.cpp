@@ -1,6 +1,6 @@
 #include "recordings_folder.h"
 
-#include "platform/assets.h"
+#include "platform/files/assets.h"
 
 #include <QFile>
 #include <QProcess>

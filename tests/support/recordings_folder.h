@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/sound_service.h"
+#include "platform/sound/sound_service.h"
 
 #include <QString>
 #include <QStringList>

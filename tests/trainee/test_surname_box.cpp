@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "engine/colors.h"
-#include "platform/sound_names.h"
+#include "platform/sound/sound_names.h"
 #include "trainee/title_screen.h"
 #include "trainer.h"
 

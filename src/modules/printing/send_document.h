@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "platform/printer.h"
+#include "platform/print/printer.h"
 
 namespace vexar {
 
