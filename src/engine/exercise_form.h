@@ -47,22 +47,22 @@ class ExerciseForm : public Form {
     // An error of the symbol levels, counted on the level and on the key of the target.
     void countError();
 
-    Button* Command22;  // "Пуск"
-    Button* Command1;   // "Результат"
-    Button* Command2;   // the big target; none on level 1
-    Button* Command26;  // the hidden key receiver of levels 1 to 3
-    TextBox* Text1;
-    TextBox* Text2;
-    Label* Label1;  // "Нажмите клавишу Caps Lock!"
-    Label* Label8;
-    Label* Label9;
-    Label* Label10;
-    Label* Label11;
-    Label* Label12;
-    Label* Label13;
-    QProgressBar* ProgressBar1;
-    Timer* Timer1;
-    Timer* Timer2;
+    Button* startButton;   // "Пуск"
+    Button* resultButton;  // "Результат"
+    Button* targetButton;  // the big target; none on level 1
+    Button* keyReceiver;   // the hidden key receiver of levels 1 to 3
+    TextBox* typingBox;
+    TextBox* spareBox;
+    Label* capsLockWarning;  // "Нажмите клавишу Caps Lock!"
+    Label* secondsValue;
+    Label* countValue;
+    Label* errorsValue;
+    Label* secondsCaption;
+    Label* countCaption;
+    Label* errorsCaption;
+    QProgressBar* progressBar;
+    Timer* recoveryTimer;
+    Timer* tickTimer;
 
   private:
     void buildControls();

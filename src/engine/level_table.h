@@ -23,9 +23,9 @@ enum class EndStep {
     ShowStart,         // Command22 visible again
     ShowPoorPicture,   // the poor-grade picture visible, whatever the grade
     EmptyTarget,       // Command2's caption empty
-    EmptyText1,        // the typing box emptied
+    EmptyTypingBox,    // the typing box emptied
     CountFinishedRun,  // finishedRuns + 1
-    DisableРусск4,     // the title screen's Русск4 disabled for the rest of the run
+    DisableRussian4,   // the title screen's Russian 4 button disabled for the rest of the run
 };
 
 enum class KeyReceiver { HiddenButton, TypingBox };  // Command26, or Text1
@@ -74,17 +74,17 @@ constexpr Coordinate ofDisplay(double f) {
 }
 
 enum class Control {
-    Label1,
-    Command22,
-    Command2,
-    Command1,
-    Text1,
-    Label11,
-    Label12,
-    Label13,
-    Label8,
-    Label9,
-    Label10
+    CapsLockWarning,
+    StartButton,
+    TargetButton,
+    ResultButton,
+    TypingBox,
+    SecondsCaption,
+    CountCaption,
+    ErrorsCaption,
+    SecondsValue,
+    CountValue,
+    ErrorsValue
 };
 
 struct ControlPlace {
@@ -95,11 +95,11 @@ struct ControlPlace {
 
 // How the progress bar is placed last, from controls already placed.
 struct ProgressPlace {
-    enum Left { OfLabel11, FixedLeft } left;
+    enum Left { OfSecondsCaption, FixedLeft } left;
     double fixedLeft;
-    enum Top { AboveLabel8, BelowText1, BelowLevelAnchor } top;
+    enum Top { AboveSecondsValue, BelowTypingBox, BelowLevelAnchor } top;
     double topOffset;  // −400 above Label8, the gap below Text1 or below the keyboard picture
-    enum Width { ToCommand1, FixedWidth } width;
+    enum Width { ToResultButton, FixedWidth } width;
     double fixedWidth;
     double height = 255;
 };

@@ -17,14 +17,28 @@ namespace vexar {
 class Form;
 
 #ifndef Q_MOC_RUN
-enum class ScreenId { Титул, Рез, Справка, Рус1, Рус2, Рус3, Рус4, Рус5, Анг1, Анг2, Анг3, Анг4 };
+enum class ScreenId {
+    Title,
+    Results,
+    About,
+    Russian1,
+    Russian2,
+    Russian3,
+    Russian4,
+    Russian5,
+    English1,
+    English2,
+    English3,
+    English4
+};
 
 // Each level has its own exercise screen, named as the level is.
 constexpr ScreenId screenOf(Level level) {
-    return ScreenId(int(ScreenId::Рус1) + int(level));
+    return ScreenId(int(ScreenId::Russian1) + int(level));
 }
 // A level added to the level table needs its screen's id here too.
-static_assert(int(ScreenId::Анг4) == int(ScreenId::Рус1) + kLevelCount - 1, "a level without a screen id");
+static_assert(int(ScreenId::English4) == int(ScreenId::Russian1) + kLevelCount - 1,
+              "a level without a screen id");
 #else
 enum class ScreenId;
 #endif
