@@ -2,6 +2,7 @@
 
 #include "about/about_text.h"
 #include "engine/colors.h"
+#include "engine/design_names.h"
 #include "engine/placement.h"
 #include "engine/screens.h"
 #include "platform/assets.h"
@@ -24,6 +25,7 @@ AboutScreen::AboutScreen(Context& context, const QString& logPath, QWidget* pare
         platform().sounds.play(sound::kClick);
         screens().show(ScreenId::Title);
     });
+    design::nameControls(design::kAboutScreen, {{"textLabel", textLabel}, {"menuButton", menuButton}});
 }
 
 void AboutScreen::load() {

@@ -7,6 +7,7 @@ namespace vexar {
 
 // The About page: what the trainer does, level by level, and how to use it; "Меню" leads back.
 class AboutScreen : public Form {
+    Q_OBJECT
   public:
     AboutScreen(Context& context, const QString& logPath, QWidget* parent);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/colors.h"
+#include "engine/design_names.h"
 #include "engine/placement.h"
 #include "engine/results_board.h"
 #include "engine/screens.h"
@@ -123,6 +124,22 @@ void ExerciseForm::buildControls() {
     recoveryTimer = new Timer(this);
     tickTimer = new Timer(this);
     setDefaultButton(startButton);
+    design::nameControls(design::kExerciseForm, {{"startButton", startButton},
+                                                 {"resultButton", resultButton},
+                                                 {"targetButton", targetButton},
+                                                 {"keyReceiver", keyReceiver},
+                                                 {"typingBox", typingBox},
+                                                 {"spareBox", spareBox},
+                                                 {"capsLockWarning", capsLockWarning},
+                                                 {"secondsValue", secondsValue},
+                                                 {"countValue", countValue},
+                                                 {"errorsValue", errorsValue},
+                                                 {"secondsCaption", secondsCaption},
+                                                 {"countCaption", countCaption},
+                                                 {"errorsCaption", errorsCaption},
+                                                 {"progressBar", progressBar},
+                                                 {"recoveryTimer", recoveryTimer},
+                                                 {"tickTimer", tickTimer}});
 }
 
 void ExerciseForm::connectHandlers() {

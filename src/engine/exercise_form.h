@@ -10,7 +10,6 @@
 #include "engine/level_table.h"
 #include "engine/timer.h"
 
-#ifndef Q_MOC_RUN
 namespace vexar {
 
 class ResultsBoard;
@@ -19,6 +18,7 @@ class ResultsBoard;
 // Start button, the one-second tick with clock, speed, progress bar and time limit, the Results
 // button, the grade and the result line, and the keyboard guard around the level's content.
 class ExerciseForm : public Form {
+    Q_OBJECT
   public:
     static constexpr Int16 kClockRuns = 5;
 
@@ -34,7 +34,7 @@ class ExerciseForm : public Form {
 
     const LevelRow& row() const { return row_; }
     LevelStats& stats() const { return record()[row_.level]; }
-    // The control that holds the focus while the pupil types: Command26 or Text1.
+    // The control that holds the focus while the pupil types: keyReceiver or typingBox.
     QWidget* receiver() const;
     // The last key released on this screen, as the guard stored it.
     int lastReleasedKey() const { return guard_.lastReleasedKey(); }
@@ -89,4 +89,3 @@ class ExerciseForm : public Form {
 };
 
 }  // namespace vexar
-#endif  // Q_MOC_RUN

@@ -16,7 +16,6 @@ namespace vexar {
 
 class Form;
 
-#ifndef Q_MOC_RUN
 enum class ScreenId {
     Title,
     Results,
@@ -39,9 +38,6 @@ constexpr ScreenId screenOf(Level level) {
 // A level added to the level table needs its screen's id here too.
 static_assert(int(ScreenId::English4) == int(ScreenId::Russian1) + kLevelCount - 1,
               "a level without a screen id");
-#else
-enum class ScreenId;
-#endif
 
 // The program's one frameless full-screen window and the screens inside it, kept in z-order.
 // Showing a screen creates it on first use (its load), raises it over the others and runs its
@@ -62,11 +58,11 @@ class Screens : public QWidget {
     Form* find(ScreenId id) const;  // the screen if it is loaded, else null
     template <class T>
     T* find(ScreenId id) const {
-        return static_cast<T*>(find(id));
+        return qobject_cast<T*>(find(id));
     }
     template <class T>
     T* show(ScreenId id) {
-        return static_cast<T*>(show(id));
+        return qobject_cast<T*>(show(id));
     }
     Form* active() const;
 

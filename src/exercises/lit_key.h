@@ -5,7 +5,6 @@
 #include "engine/level_content.h"
 #include "exercises/keyboard_picture.h"
 
-#ifndef Q_MOC_RUN
 namespace vexar {
 
 class Button;
@@ -47,4 +46,3 @@ class LitKey : public LevelContent {
 };
 
 }  // namespace vexar
-#endif  // Q_MOC_RUN

@@ -2,7 +2,6 @@
 
 #include <array>
 
-#ifndef Q_MOC_RUN
 namespace vexar::words {
 
 // A list of the word and phrase levels: entries 1 to 100 are drawn, entry 0 stays empty and never is.
@@ -14,4 +13,3 @@ extern const List kEnglishWords;    // English4
 extern const List kRussianPhrases;  // Russian5
 
 }  // namespace vexar::words
-#endif  // Q_MOC_RUN

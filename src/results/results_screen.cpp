@@ -1,8 +1,10 @@
 #include "results/results_screen.h"
 
 #include <QTimer>
+#include <string>
 
 #include "engine/colors.h"
+#include "engine/design_names.h"
 #include "engine/placement.h"
 #include "engine/screens.h"
 #include "platform/assets.h"
@@ -110,6 +112,21 @@ void ResultsScreen::buildControls() {
     notesLabel->setWordWrap(true);
     notesLabel->setBackColor(bgr::kYellow);
     notesLabel->hide();
+    design::nameControls(design::kResultsScreen, {{"greetingLabel", greetingLabel},
+                                                  {"heading", heading},
+                                                  {"gradeText", gradeText},
+                                                  {"goodGradePicture", goodGradePicture},
+                                                  {"poorGradePicture", poorGradePicture},
+                                                  {"printQuestion", printQuestion},
+                                                  {"yesButton", yesButton},
+                                                  {"noButton", noButton},
+                                                  {"backToStartButton", backToStartButton},
+                                                  {"exitButton", exitButton},
+                                                  {"notesLabel", notesLabel}});
+    for (std::size_t i = 0; i < resultLabels_.size(); ++i) {
+        const std::string role = "resultLabel(" + std::to_string(i) + ")";
+        design::nameControls(design::kResultsScreen, {{role, resultLabels_[i]}});
+    }
 }
 
 void ResultsScreen::load() {

@@ -14,6 +14,7 @@ class BackgroundLog;
 // level just finished, and leads back to the title screen or out of the program through the log and
 // the printout.
 class ResultsScreen : public Form, public ResultsBoard {
+    Q_OBJECT
   public:
     ResultsScreen(Context& context, BackgroundLog& log, QWidget* parent);
 

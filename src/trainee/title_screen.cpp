@@ -1,6 +1,7 @@
 #include "trainee/title_screen.h"
 
 #include "engine/colors.h"
+#include "engine/design_names.h"
 #include "engine/placement.h"
 #include "engine/screens.h"
 #include "platform/assets.h"
@@ -144,6 +145,29 @@ void TitleScreen::buildControls() {
     for (Button* button : englishLevelButtons) {
         designedRows_.emplace_back(button, twipsTop(button));
     }
+
+    design::nameControls(design::kTitleScreen, {{"surnameBox", surnameBox},
+                                                {"minutesBox", minutesBox},
+                                                {"promptLabel", promptLabel},
+                                                {"minutesCaption", minutesCaption},
+                                                {"russianCaption", russianCaption},
+                                                {"englishCaption", englishCaption},
+                                                {"russianLevelsCaption", russianLevelsCaption},
+                                                {"englishLevelsCaption", englishLevelsCaption},
+                                                {"russianLevelButtons[0]", russianLevelButtons[0]},
+                                                {"russianLevelButtons[1]", russianLevelButtons[1]},
+                                                {"russianLevelButtons[2]", russianLevelButtons[2]},
+                                                {"russianLevelButtons[3]", russianLevelButtons[3]},
+                                                {"russianLevelButtons[4]", russianLevelButtons[4]},
+                                                {"englishLevelButtons[0]", englishLevelButtons[0]},
+                                                {"englishLevelButtons[1]", englishLevelButtons[1]},
+                                                {"englishLevelButtons[2]", englishLevelButtons[2]},
+                                                {"englishLevelButtons[3]", englishLevelButtons[3]},
+                                                {"resultsButton", resultsButton},
+                                                {"aboutLink", aboutLink},
+                                                {"banner", banner},
+                                                {"rightPicture", rightPicture},
+                                                {"leftPicture", leftPicture}});
 }
 
 void TitleScreen::connectHandlers() {

@@ -12,6 +12,7 @@ namespace vexar {
 
 // The title screen: the pupil types a surname and minutes and picks one of the nine levels.
 class TitleScreen : public Form, public LevelMenu {
+    Q_OBJECT
   public:
     TitleScreen(Context& context, QWidget* parent);
 

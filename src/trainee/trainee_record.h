@@ -7,7 +7,6 @@
 #include "trainee/key_tally.h"
 
 // moc cannot read identifiers written in Cyrillic; it needs nothing from this header.
-#ifndef Q_MOC_RUN
 namespace vexar {
 
 // The nine exercise levels, in the order the results log lists them.
@@ -56,4 +55,3 @@ struct TraineeRecord {
 };
 
 }  // namespace vexar
-#endif  // Q_MOC_RUN

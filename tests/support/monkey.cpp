@@ -131,7 +131,7 @@ QString Monkey::activeName() const {
     const Form* active = trainer_ ? trainer_->active() : nullptr;
     for (const NamedScreen& screen : kScreens) {
         if (active && trainer_->screens.find(screen.id) == active) {
-            const auto* results = dynamic_cast<const ResultsScreen*>(active);
+            const auto* results = qobject_cast<const ResultsScreen*>(active);
             return results && results->printQuestion->isVisible() ? QStringLiteral("печать")
                                                                   : QString::fromUtf8(screen.name);
         }
@@ -425,7 +425,7 @@ void Monkey::signIn() {
 }
 
 void Monkey::secondPasses() {
-    if (auto* form = dynamic_cast<ExerciseForm*>(trainer_->active())) {
+    if (auto* form = qobject_cast<ExerciseForm*>(trainer_->active())) {
         note(QStringLiteral("a second passes"));
         form->tickTimer->elapse();
     } else {
