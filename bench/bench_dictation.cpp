@@ -1,4 +1,4 @@
-// Dictation on Анг3: how long from a correct key, pressed as a real X key event, to the first sound of
+// Dictation on English3: how long from a correct key, pressed as a real X key event, to the first sound of
 // the next recording at a sound server's sink (every recording decoded once into memory), with the
 // sound device awake and with it asleep before each key. Also how long a cue takes to sound when it
 // wakes the device, and what the 63 decoded recordings cost in memory.
@@ -139,7 +139,7 @@ struct Figures {
     }
 };
 
-// Types `keys` correct symbols on a fresh Анг3 with `media` as the recordings back end, each once the
+// Types `keys` correct symbols on a fresh English3 with `media` as the recordings back end, each once the
 // previous recording has ended and `ready` holds.
 Figures dictate(MediaCommands& media, int keys, const test::SoundServer& server, const char* name,
                 const std::function<bool()>& ready) {
@@ -155,15 +155,15 @@ Figures dictate(MediaCommands& media, int keys, const test::SoundServer& server,
         fake.random.values.push_back(draw(generator));
     }
     trainer.record.surname = QStringLiteral("Иванов");
-    trainer.record[Level::Анг3].budget = 546;
+    trainer.record[Level::English3].budget = 546;
     holdKeyboard(&screens, true);
-    auto* form = screens.show<ExerciseForm>(ScreenId::Анг3);
+    auto* form = screens.show<ExerciseForm>(ScreenId::English3);
     runEvents(1.0);  // the recordings decode meanwhile, where the back end does so
 
     Display* display = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->display();
     const FakeKeyEvent fake_key = fakeKeyEvent();
     Monitor monitor(server);
-    form->Command22->click();
+    form->startButton->click();
     Figures figures;
     for (int i = 0; i < keys; ++i) {
         // The previous recording has ended: the next one's start is heard after silence.
@@ -173,7 +173,7 @@ Figures dictate(MediaCommands& media, int keys, const test::SoundServer& server,
             QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
             monitor.read();
         } while (!(monitor.quietFor(kQuietBeforeKey) && ready()) && waited.elapsed() < 5000);
-        const int target = cp1251::fromUnicode(form->Command2->text().front());
+        const int target = cp1251::fromUnicode(form->targetButton->text().front());
         const std::optional<KeyStroke> stroke = fake.layouts.keyFor(target);
         if (stroke->shift) {
             fake_key(display, 50, True, CurrentTime);

@@ -1,5 +1,5 @@
 // Idle: how much of a core the trainer and the sound server take while nothing happens, beside a bare
-// Qt Widgets window — on the title screen, and on Рус2 with its clock running — each over the same
+// Qt Widgets window — on the title screen, and on Russian2 with its clock running — each over the same
 // time, once the start-up sound has played and the sound device has had time to go to sleep.
 //
 // Runs the trainer in this process on the X display ($DISPLAY, e.g. under xvfb-run) with its real
@@ -96,14 +96,14 @@ int main(int argc, char* argv[]) {
         return Platform{audio, audio, fake.layouts, fake.pointer, fake.printer, clock, random};
     });
     trainer.record.surname = QStringLiteral("Иванов");
-    trainer.record[Level::Рус2].budget = 546;
+    trainer.record[Level::Russian2].budget = 546;
     audio.start();
     runEventsFor(kSettleMs);
     const qint64 self = QCoreApplication::applicationPid();
     measure("trainer, title screen", self, server.processId(), seconds);
 
-    auto* form = trainer.screens.show<ExerciseForm>(ScreenId::Рус2);
-    form->Command22->click();
+    auto* form = trainer.screens.show<ExerciseForm>(ScreenId::Russian2);
+    form->startButton->click();
     runEventsFor(kSettleMs);
     measure("trainer, Рус2 with the clock running", self, server.processId(), seconds);
     return 0;

@@ -1,4 +1,4 @@
-// Keys on Рус2: how long from a typed key to the next target painted on the big centre button, over
+// Keys on Russian2: how long from a typed key to the next target painted on the big centre button, over
 // 10 000 correct keys, and the resident memory before and after. Runs the whole trainer in this
 // process on the offscreen platform, with the fake platform edge of the tests.
 //
@@ -21,17 +21,17 @@ int main(int argc, char* argv[]) {
     const int keys = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 10000;
 
     test::Trainer trainer;
-    ExerciseForm* form = bench::startLongRun(trainer, Level::Рус2, keys);
+    ExerciseForm* form = bench::startLongRun(trainer, Level::Russian2, keys);
 
     const long rssBefore = residentKilobytes();
     std::vector<double> micros;
     micros.reserve(std::size_t(keys));
     QElapsedTimer clock;
     for (int i = 0; i < keys; ++i) {
-        const QString target = form->Command2->text();
+        const QString target = form->targetButton->text();
         clock.start();
         trainer.keys.type(target);
-        form->Command2->repaint();
+        form->targetButton->repaint();
         micros.push_back(double(clock.nsecsElapsed()) / 1e3);
     }
     const long rssAfter = residentKilobytes();

@@ -1,4 +1,4 @@
-// Keys on Рус1: how long from a correct key to the next lit key painted, over 10 000 keys, how many
+// Keys on Russian1: how long from a correct key to the next lit key painted, over 10 000 keys, how many
 // widgets each key repaints, and the resident memory before and after. Runs the whole trainer in this
 // process on the offscreen platform, with the fake platform edge of the tests; each key's paint is the
 // one the window's pending update brings, as on a real display.
@@ -64,7 +64,7 @@ int main(int argc, char* argv[]) {
     const int keys = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 10000;
 
     test::Trainer trainer;
-    ExerciseForm* form = bench::startLongRun(trainer, Level::Рус1, keys);
+    ExerciseForm* form = bench::startLongRun(trainer, Level::Russian1, keys);
 
     PaintCounter counter(form);
     app.installEventFilter(&counter);

@@ -1,7 +1,7 @@
-// Opening an exercise screen for the first time: Рус1, with its keyboard picture of 63 keys, beside
-// Рус2, with its one centre button. Each opening runs in a fresh process of this benchmark (the whole
-// trainer in-process on an offscreen display of 1280 × 1024, with the tests' fake platform edge), Рус2
-// and Рус1 in turn, so a machine that slows down meanwhile weighs on both; the title screen is shown
+// Opening an exercise screen for the first time: Russian1, with its keyboard picture of 63 keys, beside
+// Russian2, with its one centre button. Each opening runs in a fresh process of this benchmark (the whole
+// trainer in-process on an offscreen display of 1280 × 1024, with the tests' fake platform edge), Russian2
+// and Russian1 in turn, so a machine that slows down meanwhile weighs on both; the title screen is shown
 // and its pictures drawn before the clock starts. The time runs from the level button's press to the
 // exercise screen painted.
 //
@@ -66,12 +66,12 @@ Opening openOnce(Level level, int signInMilliseconds) {
     QElapsedTimer start;
     start.start();
     test::Trainer trainer;
-    auto* title = trainer.screen<Титул>(ScreenId::Титул);
-    const QList<QPoint> titleProbes = {QPoint(4, 4), centreOf(title->Image1), centreOf(title->Image2),
-                                       centreOf(title->Picture1)};
+    auto* title = trainer.screen<TitleScreen>(ScreenId::Title);
+    const QList<QPoint> titleProbes = {QPoint(4, 4), centreOf(title->banner), centreOf(title->rightPicture),
+                                       centreOf(title->leftPicture)};
     const double titlePictures = untilSettled(trainer.screens, titleProbes, start);
-    title->Text1->setText(QStringLiteral("Иванов"));
-    title->Text2->setText(QStringLiteral("5"));
+    title->surnameBox->setText(QStringLiteral("Иванов"));
+    title->minutesBox->setText(QStringLiteral("5"));
     QTest::qWait(signInMilliseconds);
     QElapsedTimer clock;
     clock.start();
@@ -83,7 +83,7 @@ Opening openOnce(Level level, int signInMilliseconds) {
         trainer.screens, {QPoint(4, 4), QPoint(size.width() - 4, 4), QPoint(4, size.height() - 4)}, clock);
     QElapsedTimer back;
     back.start();
-    trainer.screens.show(ScreenId::Титул);
+    trainer.screens.show(ScreenId::Title);
     trainer.screens.repaint();
     const double titleAgain = untilSettled(trainer.screens, titleProbes, back);
     return {titlePictures, open, pictures, titleAgain};
@@ -112,7 +112,7 @@ int main(int argc, char* argv[]) {
     if (argc == 4 && std::string_view(argv[1]) == "--open") {
         QApplication app(argc, argv);
         const Opening opening =
-            openOnce(std::string_view(argv[2]) == "1" ? Level::Рус1 : Level::Рус2, atoi(argv[3]));
+            openOnce(std::string_view(argv[2]) == "1" ? Level::Russian1 : Level::Russian2, atoi(argv[3]));
         std::printf("%.3f %.3f %.3f %.3f\n", opening.title, opening.open, opening.pictures,
                     opening.titleAgain);
         return 0;

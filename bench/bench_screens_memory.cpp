@@ -36,9 +36,9 @@ int main(int argc, char* argv[]) {
     test::Trainer trainer;
     drawn(trainer);
     std::printf("title screen: VmRSS %ld kB\n", residentKilobytes());
-    const ScreenId round[] = {ScreenId::Рус1, ScreenId::Рус2, ScreenId::Рус3,   ScreenId::Рус4,
-                              ScreenId::Рус5, ScreenId::Анг1, ScreenId::Анг2,   ScreenId::Анг3,
-                              ScreenId::Анг4, ScreenId::Рез,  ScreenId::Справка};
+    const ScreenId round[] = {ScreenId::Russian1, ScreenId::Russian2, ScreenId::Russian3, ScreenId::Russian4,
+                              ScreenId::Russian5, ScreenId::English1, ScreenId::English2, ScreenId::English3,
+                              ScreenId::English4, ScreenId::Results,  ScreenId::About};
     for (ScreenId id : round) {
         trainer.screens.show(id);
         drawn(trainer);

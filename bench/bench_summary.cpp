@@ -161,8 +161,8 @@ bool writeFolder(const QString& folder, int records, bool shared) {
         const auto worked = [&record](std::initializer_list<Level> levels) {
             return std::any_of(levels.begin(), levels.end(), [&](Level l) { return record[l].count > 0; });
         };
-        keys += keyTallyRecord(tallyOf(random, worked({Level::Рус1, Level::Рус2, Level::Рус3}),
-                                       worked({Level::Анг1, Level::Анг2, Level::Анг3})),
+        keys += keyTallyRecord(tallyOf(random, worked({Level::Russian1, Level::Russian2, Level::Russian3}),
+                                       worked({Level::English1, Level::English2, Level::English3})),
                                dateTime, record.surname);
         if (i % 65536 == 65535 && !flush(1 << 14)) {
             return false;

@@ -3,7 +3,7 @@
 // over 10 000 keys, with the resident memory as the run goes on. Runs the whole trainer in this process
 // on the offscreen platform, with the fake platform edge of the tests.
 //
-// Usage: bench_words [KEYS [LEVEL]]   (default 10000 Рус4; LEVEL is Рус4, Анг4 or Рус5)
+// Usage: bench_words [KEYS [LEVEL]]   (default 10000 Russian4; LEVEL is Russian4, English4 or Russian5)
 #include <QApplication>
 #include <QElapsedTimer>
 #include <algorithm>
@@ -45,9 +45,9 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     const int keys = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 10000;
     const QString levelName = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("Рус4");
-    const Level level = levelName == QStringLiteral("Анг4")   ? Level::Анг4
-                        : levelName == QStringLiteral("Рус5") ? Level::Рус5
-                                                              : Level::Рус4;
+    const Level level = levelName == QStringLiteral("Анг4")   ? Level::English4
+                        : levelName == QStringLiteral("Рус5") ? Level::Russian5
+                                                              : Level::Russian4;
     const ScreenId screen = screenOf(level);
 
     test::Trainer trainer;
@@ -59,7 +59,7 @@ int main(int argc, char* argv[]) {
     trainer.record.surname = QStringLiteral("Иванов");
     trainer.record[level].budget = 546;
     auto* form = trainer.screens.show<ExerciseForm>(screen);
-    form->Command22->click();
+    form->startButton->click();
     trainer.settle();
 
     std::vector<long> rssAlong;
@@ -69,16 +69,16 @@ int main(int argc, char* argv[]) {
     const long rssBefore = residentKilobytes();
     QElapsedTimer clock;
     for (int i = 0; i < keys; ++i) {
-        const QString target = form->Command2->text();
-        const QString next(target.at(form->Text1->text().size()));
+        const QString target = form->targetButton->text();
+        const QString next(target.at(form->typingBox->text().size()));
         clock.start();
         trainer.keys.type(next);
-        if (form->Text1->text().isEmpty()) {
-            form->Command2->repaint();
-            form->Text1->repaint();
+        if (form->typingBox->text().isEmpty()) {
+            form->targetButton->repaint();
+            form->typingBox->repaint();
             completing.add(double(clock.nsecsElapsed()) / 1e3);
         } else {
-            form->Text1->repaint();
+            form->typingBox->repaint();
             typing.add(double(clock.nsecsElapsed()) / 1e3);
         }
         if ((i + 1) % (std::max(keys / 4, 1)) == 0) {

@@ -23,7 +23,7 @@ inline ExerciseForm* startLongRun(test::Trainer& trainer, Level level, int keys)
     trainer.record.surname = QStringLiteral("Иванов");
     trainer.record[level].budget = 546;
     auto* form = trainer.screens.show<ExerciseForm>(screenOf(level));
-    form->Command22->click();
+    form->startButton->click();
     trainer.settle();
     return form;
 }

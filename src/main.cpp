@@ -80,7 +80,7 @@ int main(int argc, char* argv[]) {
     // Asked for before the work after the first frame, the report runs ahead of it.
     reportFirstFrameWhenAsked(&screens);
     // The title screen is built before the window is shown, so the first frame already holds it.
-    screens.show(ScreenId::Титул);
+    screens.show(ScreenId::Title);
     keepOffTaskBar(&screens);
     screens.showOnWholeDisplay();
     X11DisplaySize displaySize;

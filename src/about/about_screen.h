@@ -6,15 +6,16 @@
 namespace vexar {
 
 // The About page: what the trainer does, level by level, and how to use it; "Меню" leads back.
-class Справка : public Form {
+class AboutScreen : public Form {
+    Q_OBJECT
   public:
-    Справка(Context& context, const QString& logPath, QWidget* parent);
+    AboutScreen(Context& context, const QString& logPath, QWidget* parent);
 
     void load() override;
     void arrange() override;
 
-    Label* Label1;
-    Button* Command1;
+    Label* textLabel;
+    Button* menuButton;
 };
 
 }  // namespace vexar

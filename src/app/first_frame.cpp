@@ -15,6 +15,7 @@ namespace {
 // the work runs in the order it was asked for: what reports the frame, asked for first, is not
 // delayed by the work after the frame.
 class FirstFrameWatch : public QObject {
+    Q_OBJECT
   public:
     explicit FirstFrameWatch(QWidget* window) : QObject(window), window_(window) {
         qApp->installEventFilter(this);
@@ -22,7 +23,7 @@ class FirstFrameWatch : public QObject {
 
     static FirstFrameWatch* of(QWidget* window) {
         for (QObject* child : window->children()) {
-            if (auto* watch = dynamic_cast<FirstFrameWatch*>(child); watch && !watch->painted_) {
+            if (auto* watch = qobject_cast<FirstFrameWatch*>(child); watch && !watch->painted_) {
                 return watch;
             }
         }
@@ -68,3 +69,5 @@ void afterFirstFrame(QWidget* window, std::function<void()> then) {
 }
 
 }  // namespace vexar
+
+#include "first_frame.moc"

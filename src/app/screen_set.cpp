@@ -11,11 +11,11 @@
 namespace vexar {
 
 void defineScreens(Screens& screens, Context& context, BackgroundLog& log) {
-    screens.define(ScreenId::Титул, [&context](QWidget* parent) { return new Титул(context, parent); });
-    screens.define(ScreenId::Рез,
-                   [&context, &log](QWidget* parent) { return new Рез(context, log, parent); });
-    screens.define(ScreenId::Справка, [&context, &log](QWidget* parent) {
-        return new Справка(context, log.place().path, parent);
+    screens.define(ScreenId::Title, [&context](QWidget* parent) { return new TitleScreen(context, parent); });
+    screens.define(ScreenId::Results,
+                   [&context, &log](QWidget* parent) { return new ResultsScreen(context, log, parent); });
+    screens.define(ScreenId::About, [&context, &log](QWidget* parent) {
+        return new AboutScreen(context, log.place().path, parent);
     });
     for (Level level : kAllLevels) {
         screens.define(screenOf(level), [&context, level](QWidget* parent) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/colors.h"
+#include "engine/design_names.h"
 #include "engine/placement.h"
 #include "engine/results_board.h"
 #include "engine/screens.h"
@@ -48,7 +49,7 @@ ExerciseForm::ExerciseForm(Context& context, const LevelRow& row, QWidget* paren
     connectHandlers();
     // The tick runs from the moment the screen is loaded: it blinks the warning and tests the time
     // limit, but counts nothing until the clock runs.
-    Timer2->setInterval(kTickMilliseconds);
+    tickTimer->setInterval(kTickMilliseconds);
 }
 
 ExerciseForm::~ExerciseForm() = default;
@@ -62,84 +63,102 @@ void ExerciseForm::buildControls() {
     };
     const bool symbols = row_.symbolLevel;
 
-    Label1 = figure(QStringLiteral("Нажмите клавишу Caps Lock!"), kDarkBlue);
-    Label1->setOpaque(true);
-    Label1->setBackColor(bgr::kYellow);
-    Label1->hide();
+    capsLockWarning = figure(QStringLiteral("Нажмите клавишу Caps Lock!"), kDarkBlue);
+    capsLockWarning->setOpaque(true);
+    capsLockWarning->setBackColor(bgr::kYellow);
+    capsLockWarning->hide();
 
-    Command22 = new Button(QStringLiteral("Пуск"), kSalmon, arialFont(row_.startPoints, false), this);
-    setTwipsGeometry(Command22, 6774, 1654, 1812, 492);
-    Command1 = new Button(QStringLiteral("Результат"), bgr::kYellow, bold, this);
-    setTwipsGeometry(Command1, 12409, 9000, 1572, row_.resultHeight);
-    Command2 = nullptr;
+    startButton = new Button(QStringLiteral("Пуск"), kSalmon, arialFont(row_.startPoints, false), this);
+    setTwipsGeometry(startButton, 6774, 1654, 1812, 492);
+    resultButton = new Button(QStringLiteral("Результат"), bgr::kYellow, bold, this);
+    setTwipsGeometry(resultButton, 12409, 9000, 1572, row_.resultHeight);
+    targetButton = nullptr;
     if (row_.targetWidth > 0) {
-        Command2 = new Button(QString(), row_.targetColor, arialFont(row_.targetPoints, false), this);
-        setTwipsGeometry(Command2, 6774, 5034, row_.targetWidth, row_.targetHeight);
+        targetButton = new Button(QString(), row_.targetColor, arialFont(row_.targetPoints, false), this);
+        setTwipsGeometry(targetButton, 6774, 5034, row_.targetWidth, row_.targetHeight);
     }
-    Text1 = new TextBox(symbols ? 0x00FFFFFF : row_.typingColor, bgr::kBlack, arialFont(15.75, false), this);
-    setTwipsGeometry(Text1, kOffDisplay, 0, symbols ? 1200 : row_.typingWidth, 612);
-    Text1->setFrame(symbols || row_.typingBorder);
-    Text2 = nullptr;
-    Command26 = nullptr;
+    typingBox =
+        new TextBox(symbols ? 0x00FFFFFF : row_.typingColor, bgr::kBlack, arialFont(15.75, false), this);
+    setTwipsGeometry(typingBox, kOffDisplay, 0, symbols ? 1200 : row_.typingWidth, 612);
+    typingBox->setFrame(symbols || row_.typingBorder);
+    spareBox = nullptr;
+    keyReceiver = nullptr;
     if (symbols) {
-        Text2 = new TextBox(0x00FFFFFF, bgr::kBlack, bold, this);
-        setTwipsGeometry(Text2, kOffDisplay, 600, 1200, 400);
-        Command26 = new Button(QString(), bgr::kYellow, bold, this);
-        setTwipsGeometry(Command26, kOffDisplay, 1200, 600, 400);
+        spareBox = new TextBox(0x00FFFFFF, bgr::kBlack, bold, this);
+        setTwipsGeometry(spareBox, kOffDisplay, 600, 1200, 400);
+        keyReceiver = new Button(QString(), bgr::kYellow, bold, this);
+        setTwipsGeometry(keyReceiver, kOffDisplay, 1200, 600, 400);
     }
 
-    Label8 = figure(QString(), kBlue);
-    Label9 = figure(QString(), kBlue);
-    Label11 = figure(QStringLiteral("время, сек"), kBlue);
-    Label12 = figure(QString::fromUtf8(row_.countCaption), kBlue);
-    Label10 = symbols ? figure(QString(), bgr::kRed) : nullptr;
-    Label13 = symbols ? figure(QStringLiteral("к-во ошибок"), kBlue) : nullptr;
-    for (Label* value : {Label8, Label9, Label10}) {
+    secondsValue = figure(QString(), kBlue);
+    countValue = figure(QString(), kBlue);
+    secondsCaption = figure(QStringLiteral("время, сек"), kBlue);
+    countCaption = figure(QString::fromUtf8(row_.countCaption), kBlue);
+    errorsValue = symbols ? figure(QString(), bgr::kRed) : nullptr;
+    errorsCaption = symbols ? figure(QStringLiteral("к-во ошибок"), kBlue) : nullptr;
+    for (Label* value : {secondsValue, countValue, errorsValue}) {
         if (value) {
             value->setMinimumHeight(toPixels(kFigureHeight));
         }
     }
     if (row_.figures.sansSerifValues) {
-        for (Label* value : {Label8, Label9}) {
+        for (Label* value : {secondsValue, countValue}) {
             value->setFont(designFont(QStringLiteral("MS Sans Serif"), 9.75, true));
         }
     }
     if (row_.figures.opaqueCaptions) {
-        for (Label* caption : {Label11, Label12, Label13}) {
+        for (Label* caption : {secondsCaption, countCaption, errorsCaption}) {
             caption->setBackColor(kSystemShadow);
             caption->setOpaque(true);
         }
     }
 
-    ProgressBar1 = new QProgressBar(this);
+    progressBar = new QProgressBar(this);
     // Qt draws a range of 0 to 0 as a moving "busy" indicator, which repaints the screen for ever:
     // until the budget is known the bar is an empty one of a single step.
-    ProgressBar1->setRange(0, 1);
-    ProgressBar1->setTextVisible(false);
-    setTwipsGeometry(ProgressBar1, 2430, 8170, 8300, row_.progress.height);
-    ProgressBar1->setValue(0);
+    progressBar->setRange(0, 1);
+    progressBar->setTextVisible(false);
+    setTwipsGeometry(progressBar, 2430, 8170, 8300, row_.progress.height);
+    progressBar->setValue(0);
 
-    Timer1 = new Timer(this);
-    Timer2 = new Timer(this);
-    setDefaultButton(Command22);
+    recoveryTimer = new Timer(this);
+    tickTimer = new Timer(this);
+    setDefaultButton(startButton);
+    design::nameControls(design::kExerciseForm, {{"startButton", startButton},
+                                                 {"resultButton", resultButton},
+                                                 {"targetButton", targetButton},
+                                                 {"keyReceiver", keyReceiver},
+                                                 {"typingBox", typingBox},
+                                                 {"spareBox", spareBox},
+                                                 {"capsLockWarning", capsLockWarning},
+                                                 {"secondsValue", secondsValue},
+                                                 {"countValue", countValue},
+                                                 {"errorsValue", errorsValue},
+                                                 {"secondsCaption", secondsCaption},
+                                                 {"countCaption", countCaption},
+                                                 {"errorsCaption", errorsCaption},
+                                                 {"progressBar", progressBar},
+                                                 {"recoveryTimer", recoveryTimer},
+                                                 {"tickTimer", tickTimer}});
 }
 
 void ExerciseForm::connectHandlers() {
-    connect(Command22, &QPushButton::clicked, this, [this] { start(); });
-    connect(Command1, &QPushButton::clicked, this, [this] { end(row_.onResult, row_.resultGrades, false); });
-    Timer2->onTimer([this] { tick(); });
-    Timer1->onTimer([this] { guard_.fastTick(); });
+    connect(startButton, &QPushButton::clicked, this, [this] { start(); });
+    connect(resultButton, &QPushButton::clicked, this,
+            [this] { end(row_.onResult, row_.resultGrades, false); });
+    tickTimer->onTimer([this] { tick(); });
+    recoveryTimer->onTimer([this] { guard_.fastTick(); });
 
-    on(Command22, {.keyDown = [this](int& keyCode, int) { startKeyDown(keyCode); },
-                   .keyUp = [this](int keyCode, int) { guard_.keyUp(keyCode, false); }});
+    on(startButton, {.keyDown = [this](int& keyCode, int) { startKeyDown(keyCode); },
+                     .keyUp = [this](int keyCode, int) { guard_.keyUp(keyCode, false); }});
     on(receiver(), {.keyUp = [this](int keyCode, int) { guard_.keyUp(keyCode, true); }});
-    if (Command2) {
-        on(Command2, {.mouseDown = [this] { receiver()->setFocus(Qt::MouseFocusReason); }});
+    if (targetButton) {
+        on(targetButton, {.mouseDown = [this] { receiver()->setFocus(Qt::MouseFocusReason); }});
     }
 }
 
 QWidget* ExerciseForm::receiver() const {
-    return row_.receiver == KeyReceiver::HiddenButton ? static_cast<QWidget*>(Command26) : Text1;
+    return row_.receiver == KeyReceiver::HiddenButton ? static_cast<QWidget*>(keyReceiver) : typingBox;
 }
 
 void ExerciseForm::formKeyUp(int, int) {
@@ -149,8 +168,8 @@ void ExerciseForm::formKeyUp(int, int) {
 void ExerciseForm::activate() {
     platform().layouts.activate(QString::fromLatin1(row_.layout));
     if (row_.symbolLevel) {
-        for (QWidget* hidden :
-             {static_cast<QWidget*>(Command26), static_cast<QWidget*>(Text1), static_cast<QWidget*>(Text2)}) {
+        for (QWidget* hidden : {static_cast<QWidget*>(keyReceiver), static_cast<QWidget*>(typingBox),
+                                static_cast<QWidget*>(spareBox)}) {
             moveTwips(hidden, kOffDisplay, twipsTop(hidden));
         }
     }
@@ -165,28 +184,28 @@ void ExerciseForm::activate() {
 
 QWidget* ExerciseForm::control(Control which) const {
     switch (which) {
-        case Control::Label1:
-            return Label1;
-        case Control::Command22:
-            return Command22;
-        case Control::Command2:
-            return Command2;
-        case Control::Command1:
-            return Command1;
-        case Control::Text1:
-            return Text1;
-        case Control::Label11:
-            return Label11;
-        case Control::Label12:
-            return Label12;
-        case Control::Label13:
-            return Label13;
-        case Control::Label8:
-            return Label8;
-        case Control::Label9:
-            return Label9;
-        case Control::Label10:
-            return Label10;
+        case Control::CapsLockWarning:
+            return capsLockWarning;
+        case Control::StartButton:
+            return startButton;
+        case Control::TargetButton:
+            return targetButton;
+        case Control::ResultButton:
+            return resultButton;
+        case Control::TypingBox:
+            return typingBox;
+        case Control::SecondsCaption:
+            return secondsCaption;
+        case Control::CountCaption:
+            return countCaption;
+        case Control::ErrorsCaption:
+            return errorsCaption;
+        case Control::SecondsValue:
+            return secondsValue;
+        case Control::CountValue:
+            return countValue;
+        case Control::ErrorsValue:
+            return errorsValue;
     }
     return nullptr;
 }
@@ -213,14 +232,15 @@ void ExerciseForm::arrange() {
 // The progress bar goes last, from controls already placed.
 void ExerciseForm::placeProgressBar() {
     const ProgressPlace& bar = row_.progress;
-    const double left = bar.left == ProgressPlace::OfLabel11 ? twipsLeft(Label11) : bar.fixedLeft;
+    const double left =
+        bar.left == ProgressPlace::OfSecondsCaption ? twipsLeft(secondsCaption) : bar.fixedLeft;
     double top = 0;
     switch (bar.top) {
-        case ProgressPlace::AboveLabel8:
-            top = twipsTop(Label8) + bar.topOffset;
+        case ProgressPlace::AboveSecondsValue:
+            top = twipsTop(secondsValue) + bar.topOffset;
             break;
-        case ProgressPlace::BelowText1:
-            top = twipsTop(Text1) + twipsSize(Text1).height() + bar.topOffset;
+        case ProgressPlace::BelowTypingBox:
+            top = twipsTop(typingBox) + twipsSize(typingBox).height() + bar.topOffset;
             break;
         case ProgressPlace::BelowLevelAnchor:
             if (const QWidget* anchor = content_ ? content_->barAnchor() : nullptr) {
@@ -228,8 +248,9 @@ void ExerciseForm::placeProgressBar() {
             }
             break;
     }
-    const double width = bar.width == ProgressPlace::ToCommand1 ? twipsLeft(Command1) - left : bar.fixedWidth;
-    setTwipsGeometry(ProgressBar1, left, top, std::max(width, 0.0), twipsSize(ProgressBar1).height());
+    const double width =
+        bar.width == ProgressPlace::ToResultButton ? twipsLeft(resultButton) - left : bar.fixedWidth;
+    setTwipsGeometry(progressBar, left, top, std::max(width, 0.0), twipsSize(progressBar).height());
 }
 
 // Below the designed size the keyboard screens' designed places pile up under the keyboard: at
@@ -272,17 +293,18 @@ double putRowAt(const LabelRow& row, double top) {
 
 void ExerciseForm::fitBelowKeyboard(QSizeF display) {
     constexpr double gap = kSmallDisplayMargin;
-    const LabelRow figures = {Label8, Label9, Label10};
-    const LabelRow captions = {Label11, Label12, Label13};
-    const double bands = row_.progress.topOffset + twipsSize(ProgressBar1).height() + gap +
-                         std::max(tallest(figures) + gap + tallest(captions), twipsSize(Command1).height());
+    const LabelRow figures = {secondsValue, countValue, errorsValue};
+    const LabelRow captions = {secondsCaption, countCaption, errorsCaption};
+    const double bands =
+        row_.progress.topOffset + twipsSize(progressBar).height() + gap +
+        std::max(tallest(figures) + gap + tallest(captions), twipsSize(resultButton).height());
 
     // On a low display the Caps Lock warning's share comes up to the Start button: it goes below it.
-    if (Label1->geometry().intersects(Command22->geometry())) {
-        moveTwips(Label1, twipsLeft(Label1), bottomOf(Command22) + gap);
+    if (capsLockWarning->geometry().intersects(startButton->geometry())) {
+        moveTwips(capsLockWarning, twipsLeft(capsLockWarning), bottomOf(startButton) + gap);
     }
     const QRectF keys = content_->extent();
-    const double above = std::max(bottomOf(Command22), bottomOf(Label1)) + gap;
+    const double above = std::max(bottomOf(startButton), bottomOf(capsLockWarning)) + gap;
     const double overrun = keys.bottom() + bands + gap - display.height();
     const double lift = std::clamp(overrun, 0.0, std::max(0.0, keys.top() - above));
     if (lift > 0) {
@@ -291,15 +313,15 @@ void ExerciseForm::fitBelowKeyboard(QSizeF display) {
     }
     // The bar's designed left suits the keyboard's place on a display of the designed width; it moves
     // with the keyboard on a narrower one.
-    moveTwips(ProgressBar1, twipsLeft(ProgressBar1) + (display.width() - kDesignedWidth) / 2,
-              twipsTop(ProgressBar1));
-    const double figuresTop = bottomOf(ProgressBar1) + gap;
+    moveTwips(progressBar, twipsLeft(progressBar) + (display.width() - kDesignedWidth) / 2,
+              twipsTop(progressBar));
+    const double figuresTop = bottomOf(progressBar) + gap;
     const double rowsRight =
         std::max(putRowAt(figures, figuresTop), putRowAt(captions, figuresTop + tallest(figures) + gap));
-    const double resultWidth = twipsSize(Command1).width();
+    const double resultWidth = twipsSize(resultButton).width();
     const double resultLeft =
-        std::min(std::max(twipsLeft(Command1), rowsRight + gap), display.width() - resultWidth - gap);
-    moveTwips(Command1, resultLeft, figuresTop);
+        std::min(std::max(twipsLeft(resultButton), rowsRight + gap), display.width() - resultWidth - gap);
+    moveTwips(resultButton, resultLeft, figuresTop);
 }
 
 void ExerciseForm::countTarget(int key) {
@@ -326,23 +348,23 @@ std::array<KeyCounts, keyboard::kKeyCount>& ExerciseForm::keyTally() const {
 void ExerciseForm::setProgressMaximum() {
     // budget × 60 as a 16-bit product; budgets are kept to 546 minutes, so it always fits. A budget of
     // 0 keeps the bar a single step rather than the "busy" indicator.
-    ProgressBar1->setMaximum(std::max<int>(saturated(stats().budget * 60LL), 1));
+    progressBar->setMaximum(std::max<int>(saturated(stats().budget * 60LL), 1));
     showProgress();
 }
 
 // The bar holds at its maximum: a tick counted after the time is up, or a maximum set below the time
 // already worked, must not push the value out of range.
 void ExerciseForm::showProgress() {
-    ProgressBar1->setValue(std::clamp(progressValue_, 0, ProgressBar1->maximum()));
+    progressBar->setValue(std::clamp(progressValue_, 0, progressBar->maximum()));
 }
 
 void ExerciseForm::start() {
     guard_.resetRecovery();
-    Timer2->setInterval(kTickMilliseconds);
+    tickTimer->setInterval(kTickMilliseconds);
     if (content_) {
         content_->showNext();
     }
-    Command22->hide();
+    startButton->hide();
     receiver()->setFocus(Qt::OtherFocusReason);
     if (row_.progressMaximumAt == ProgressMaximumAt::Start) {
         setProgressMaximum();
@@ -355,10 +377,10 @@ void ExerciseForm::startKeyDown(int& keyCode) {
         if (keys.alt != StartAlt::HideOnly) {
             platform().sounds.play(sound::kClick);
         }
-        Label1->hide();
+        capsLockWarning->hide();
         if (keys.alt == StartAlt::ClickHideAndEmptyText) {
-            Text1->clear();
-            Text1->setFocus(Qt::OtherFocusReason);
+            typingBox->clear();
+            typingBox->setFocus(Qt::OtherFocusReason);
         }
     }
     if ((keyCode == vk::kSpace && keys.cancelsSpace) ||
@@ -369,14 +391,14 @@ void ExerciseForm::startKeyDown(int& keyCode) {
 
 void ExerciseForm::tick() {
     tickCounter += 1;
-    Label1->setBackColor(std::llround(tickCounter) % 2 != 0 ? bgr::kRed : bgr::kYellow);
+    capsLockWarning->setBackColor(std::llround(tickCounter) % 2 != 0 ? bgr::kRed : bgr::kYellow);
     LevelStats& level = stats();
     if (clockFlag == kClockRuns) {
         const int shown = row_.secondsShown == SecondsShown::AfterTick ? level.seconds + 1 : level.seconds;
-        Label8->setCaption(number(shown));
-        Label9->setCaption(number(level.count));
-        if (Label10) {
-            Label10->setCaption(number(level.errors));
+        secondsValue->setCaption(number(shown));
+        countValue->setCaption(number(level.count));
+        if (errorsValue) {
+            errorsValue->setCaption(number(level.errors));
         }
         increment(level.seconds);
         level.speed = saturated(std::llround(std::floor(level.count / (level.seconds / 60.0))));
@@ -395,7 +417,7 @@ void ExerciseForm::end(std::span<const EndStep> steps, const Grades& grades, boo
     for (EndStep step : steps) {
         switch (step) {
             case EndStep::ShowResults:
-                board_ = dynamic_cast<ResultsBoard*>(screens().show(ScreenId::Рез));
+                board_ = dynamic_cast<ResultsBoard*>(screens().show(ScreenId::Results));
                 break;
             case EndStep::PlayClick:
                 platform().sounds.play(sound::kClick);
@@ -416,10 +438,10 @@ void ExerciseForm::end(std::span<const EndStep> steps, const Grades& grades, boo
                 writeLine(byTimeLimit);
                 break;
             case EndStep::StopTick:
-                Timer2->setInterval(0);
+                tickTimer->setInterval(0);
                 break;
             case EndStep::ShowStart:
-                Command22->show();
+                startButton->show();
                 break;
             case EndStep::ShowPoorPicture:
                 if (board_) {
@@ -427,18 +449,18 @@ void ExerciseForm::end(std::span<const EndStep> steps, const Grades& grades, boo
                 }
                 break;
             case EndStep::EmptyTarget:
-                if (Command2) {
-                    Command2->setText(QString());
+                if (targetButton) {
+                    targetButton->setText(QString());
                 }
                 break;
-            case EndStep::EmptyText1:
-                Text1->clear();
+            case EndStep::EmptyTypingBox:
+                typingBox->clear();
                 break;
             case EndStep::CountFinishedRun:
                 increment(stats().finishedRuns);
                 break;
-            case EndStep::DisableРусск4:
-                if (auto* menu = dynamic_cast<LevelMenu*>(screens().find(ScreenId::Титул))) {
+            case EndStep::DisableRussian4:
+                if (auto* menu = dynamic_cast<LevelMenu*>(screens().find(ScreenId::Title))) {
                     menu->disableLevel(row_.level);
                 }
                 break;

@@ -10,7 +10,6 @@
 #include "engine/level_table.h"
 #include "engine/timer.h"
 
-#ifndef Q_MOC_RUN
 namespace vexar {
 
 class ResultsBoard;
@@ -19,6 +18,7 @@ class ResultsBoard;
 // Start button, the one-second tick with clock, speed, progress bar and time limit, the Results
 // button, the grade and the result line, and the keyboard guard around the level's content.
 class ExerciseForm : public Form {
+    Q_OBJECT
   public:
     static constexpr Int16 kClockRuns = 5;
 
@@ -34,7 +34,7 @@ class ExerciseForm : public Form {
 
     const LevelRow& row() const { return row_; }
     LevelStats& stats() const { return record()[row_.level]; }
-    // The control that holds the focus while the pupil types: Command26 or Text1.
+    // The control that holds the focus while the pupil types: keyReceiver or typingBox.
     QWidget* receiver() const;
     // The last key released on this screen, as the guard stored it.
     int lastReleasedKey() const { return guard_.lastReleasedKey(); }
@@ -47,22 +47,22 @@ class ExerciseForm : public Form {
     // An error of the symbol levels, counted on the level and on the key of the target.
     void countError();
 
-    Button* Command22;  // "Пуск"
-    Button* Command1;   // "Результат"
-    Button* Command2;   // the big target; none on level 1
-    Button* Command26;  // the hidden key receiver of levels 1 to 3
-    TextBox* Text1;
-    TextBox* Text2;
-    Label* Label1;  // "Нажмите клавишу Caps Lock!"
-    Label* Label8;
-    Label* Label9;
-    Label* Label10;
-    Label* Label11;
-    Label* Label12;
-    Label* Label13;
-    QProgressBar* ProgressBar1;
-    Timer* Timer1;
-    Timer* Timer2;
+    Button* startButton;   // "Пуск"
+    Button* resultButton;  // "Результат"
+    Button* targetButton;  // the big target; none on level 1
+    Button* keyReceiver;   // the hidden key receiver of levels 1 to 3
+    TextBox* typingBox;
+    TextBox* spareBox;
+    Label* capsLockWarning;  // "Нажмите клавишу Caps Lock!"
+    Label* secondsValue;
+    Label* countValue;
+    Label* errorsValue;
+    Label* secondsCaption;
+    Label* countCaption;
+    Label* errorsCaption;
+    QProgressBar* progressBar;
+    Timer* recoveryTimer;
+    Timer* tickTimer;
 
   private:
     void buildControls();
@@ -89,4 +89,3 @@ class ExerciseForm : public Form {
 };
 
 }  // namespace vexar
-#endif  // Q_MOC_RUN

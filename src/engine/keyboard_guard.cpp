@@ -54,10 +54,10 @@ void KeyboardGuard::capsLock() {
     const bool wasOdd = capsLockCount_ % 2 != 0;
     capsLockCount_ = (capsLockCount_ + 1) % 2;
     if (wasOdd) {
-        form_.Label1->hide();
+        form_.capsLockWarning->hide();
         form_.platform().sounds.play(sound::kClick);
     } else {
-        form_.Label1->show();
+        form_.capsLockWarning->show();
         form_.platform().sounds.play(sound::kError);
         countError();
     }
@@ -75,7 +75,7 @@ void KeyboardGuard::recover(bool fromReceiver) {
     const LevelRow& row = form_.row();
     const QPoint point = fromReceiver ? row.pointerFromReceiver : row.pointerFromStart;
     platform.pointer.moveTo(point.x(), point.y());
-    form_.Timer1->setInterval(1);
+    form_.recoveryTimer->setInterval(1);
     platform.sounds.play(sound::kError);
     QPointer<ExerciseForm> alive(&form_);
     // Waiting for the next event paces the clicks by the fast timer; the deadline also wakes the wait.
@@ -115,7 +115,7 @@ void KeyboardGuard::resetRecovery() {
     }
     recoveryCount_ = 0;
     recoveryDone_ = 0;
-    form_.Timer1->setInterval(0);
+    form_.recoveryTimer->setInterval(0);
 }
 
 void KeyboardGuard::countError() {

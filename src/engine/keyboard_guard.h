@@ -1,6 +1,5 @@
 #pragma once
 
-#ifndef Q_MOC_RUN
 namespace vexar {
 
 class ExerciseForm;
@@ -32,4 +31,3 @@ class KeyboardGuard {
 };
 
 }  // namespace vexar
-#endif  // Q_MOC_RUN

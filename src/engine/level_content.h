@@ -5,7 +5,6 @@
 
 class QWidget;
 
-#ifndef Q_MOC_RUN
 namespace vexar {
 
 // What a level puts into its exercise screen: its targets, and the judging of what is typed, which it
@@ -27,4 +26,3 @@ class LevelContent {
 };
 
 }  // namespace vexar
-#endif  // Q_MOC_RUN

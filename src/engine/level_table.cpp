@@ -11,26 +11,26 @@ namespace {
 using enum EndStep;
 
 // What ends a run, step by step: the Results button and the time limit differ per screen.
-constexpr EndStep kРус1OnResult[] = {ShowResults, PlayClick, KeysAtRest, ClearFlag,
-                                     Line,        Grade,     ShowStart,  StopTick};
-constexpr EndStep kАнг1OnResult[] = {ShowResults, PlayClick, KeysAtRest, ClearFlag,
-                                     Grade,       Line,      StopTick,   ShowStart};
+constexpr EndStep kRussian1OnResult[] = {ShowResults, PlayClick, KeysAtRest, ClearFlag,
+                                         Line,        Grade,     ShowStart,  StopTick};
+constexpr EndStep kEnglish1OnResult[] = {ShowResults, PlayClick, KeysAtRest, ClearFlag,
+                                         Grade,       Line,      StopTick,   ShowStart};
 constexpr EndStep kLevel1OnTimeUp[] = {KeysAtRest,       ShowResults, ClearFlag, Grade,
                                        CountFinishedRun, StopTick,    Line,      ShowStart};
 constexpr EndStep kLevel2OnResult[] = {ShowResults, ShowPoorPicture, EmptyTarget, StopTick, Grade,
                                        Line,        ShowStart};
 constexpr EndStep kCountedOnTimeUp[] = {ShowResults, Grade, CountFinishedRun, StopTick, Line, ShowStart};
-constexpr EndStep kРус3OnResult[] = {ShowResults, EmptyTarget, Grade, StopTick, Line, ShowStart};
-constexpr EndStep kАнг3OnResult[] = {ShowResults, ShowPoorPicture, StopTick, EmptyTarget,
-                                     ClearFlag,   Grade,           Line,     ShowStart};
-constexpr EndStep kАнг3OnTimeUp[] = {ShowResults, EmptyTarget, Grade,    CountFinishedRun,
-                                     StopTick,    Line,        ShowStart};
+constexpr EndStep kRussian3OnResult[] = {ShowResults, EmptyTarget, Grade, StopTick, Line, ShowStart};
+constexpr EndStep kEnglish3OnResult[] = {ShowResults, ShowPoorPicture, StopTick, EmptyTarget,
+                                         ClearFlag,   Grade,           Line,     ShowStart};
+constexpr EndStep kEnglish3OnTimeUp[] = {ShowResults, EmptyTarget, Grade,    CountFinishedRun,
+                                         StopTick,    Line,        ShowStart};
 constexpr EndStep kWordsOnResult[] = {EmptyTarget, ShowResults, Grade, StopTick, Line, ShowStart};
-constexpr EndStep kРус4OnTimeUp[] = {ShowResults, Grade, StopTick, DisableРусск4, Line, ShowStart};
-constexpr EndStep kАнг4OnResult[] = {EmptyTarget,      PlayClick, EmptyText1, ShowResults, ClearFlag,
-                                     GradeHidingOther, StopTick,  Line,       ShowStart};
-constexpr EndStep kАнг4OnTimeUp[] = {EmptyTarget,      EmptyText1, ShowResults, ClearFlag, Grade,
-                                     CountFinishedRun, StopTick,   Line,        ShowStart};
+constexpr EndStep kRussian4OnTimeUp[] = {ShowResults, Grade, StopTick, DisableRussian4, Line, ShowStart};
+constexpr EndStep kEnglish4OnResult[] = {EmptyTarget,      PlayClick, EmptyTypingBox, ShowResults, ClearFlag,
+                                         GradeHidingOther, StopTick,  Line,           ShowStart};
+constexpr EndStep kEnglish4OnTimeUp[] = {EmptyTarget,      EmptyTypingBox, ShowResults, ClearFlag, Grade,
+                                         CountFinishedRun, StopTick,       Line,        ShowStart};
 
 constexpr const char* kGoodText =
     "Неплохо, но не надо успокаиваться на до"
@@ -40,8 +40,8 @@ constexpr const char* kPoorText = "Неважно, надо ещё потрен�
 constexpr Grades grades(int threshold) {
     return {threshold, threshold, kGoodText, kPoorText};
 }
-constexpr Grades kАнг4Grades = {7, 10, "Неплохо, но нужно ещё поработать!",
-                                "Результат неважный. Нужно поработать ещё!"};
+constexpr Grades kEnglish4Grades = {7, 10, "Неплохо, но нужно ещё поработать!",
+                                    "Результат неважный. Нужно поработать ещё!"};
 
 constexpr ResultLine symbolLine(const char* prefix, const char* timeUpPrefix) {
     return {prefix, timeUpPrefix, ", к-во ошибок ", ", время ", " сек, скорость ", " зн/мин"};
@@ -56,57 +56,58 @@ using C = Control;
 
 // Level 1: the keyboard picture fills the middle; the figures sit under it.
 constexpr std::array<ControlPlace, 9> level1Places(double startTop, Coordinate label1Top, double figuresTop) {
-    return {{{C::Command22, share(0.5), share(startTop)},
-             {C::Command1, share(0.9), share(0.8)},
-             {C::Label1, share(0.5), label1Top},
-             {C::Label11, share(0.25), share(0.8)},
-             {C::Label12, share(0.5), share(0.8)},
-             {C::Label13, share(0.75), share(0.8)},
-             {C::Label8, share(0.27), share(figuresTop)},
-             {C::Label9, share(0.5), share(figuresTop)},
-             {C::Label10, share(0.73), share(figuresTop)}}};
+    return {{{C::StartButton, share(0.5), share(startTop)},
+             {C::ResultButton, share(0.9), share(0.8)},
+             {C::CapsLockWarning, share(0.5), label1Top},
+             {C::SecondsCaption, share(0.25), share(0.8)},
+             {C::CountCaption, share(0.5), share(0.8)},
+             {C::ErrorsCaption, share(0.75), share(0.8)},
+             {C::SecondsValue, share(0.27), share(figuresTop)},
+             {C::CountValue, share(0.5), share(figuresTop)},
+             {C::ErrorsValue, share(0.73), share(figuresTop)}}};
 }
-constexpr auto kРус1Places = level1Places(0.15, ofDisplay(0.2), 0.76);
-constexpr auto kАнг1Places = level1Places(0.27, share(0.12), 0.78);
+constexpr auto kRussian1Places = level1Places(0.15, ofDisplay(0.2), 0.76);
+constexpr auto kEnglish1Places = level1Places(0.27, share(0.12), 0.78);
 
 // Levels 2 and 3: the symbol in the centre, the Start button above it.
 constexpr std::array<ControlPlace, 10> symbolPlaces(Coordinate label1Top, double startTop) {
-    return {{{C::Label1, share(0.5), label1Top},
-             {C::Command22, share(0.5), share(startTop)},
-             {C::Command2, share(0.5), share(0.5)},
-             {C::Command1, share(0.9), share(0.8)},
-             {C::Label11, share(0.25), share(0.8)},
-             {C::Label12, share(0.5), share(0.8)},
-             {C::Label13, share(0.75), share(0.8)},
-             {C::Label8, share(0.27), share(0.76)},
-             {C::Label9, share(0.5), share(0.76)},
-             {C::Label10, share(0.73), share(0.76)}}};
+    return {{{C::CapsLockWarning, share(0.5), label1Top},
+             {C::StartButton, share(0.5), share(startTop)},
+             {C::TargetButton, share(0.5), share(0.5)},
+             {C::ResultButton, share(0.9), share(0.8)},
+             {C::SecondsCaption, share(0.25), share(0.8)},
+             {C::CountCaption, share(0.5), share(0.8)},
+             {C::ErrorsCaption, share(0.75), share(0.8)},
+             {C::SecondsValue, share(0.27), share(0.76)},
+             {C::CountValue, share(0.5), share(0.76)},
+             {C::ErrorsValue, share(0.73), share(0.76)}}};
 }
-constexpr auto kРус2Places = symbolPlaces(share(0.1), 0.15);
-constexpr auto kАнг2Places = symbolPlaces(share(0.1), 0.22);
-constexpr auto kРус3Places = symbolPlaces(ofDisplay(0.2), 0.35);
-constexpr auto kАнг3Places = symbolPlaces(share(0.1), 0.22);
+constexpr auto kRussian2Places = symbolPlaces(share(0.1), 0.15);
+constexpr auto kEnglish2Places = symbolPlaces(share(0.1), 0.22);
+constexpr auto kRussian3Places = symbolPlaces(ofDisplay(0.2), 0.35);
+constexpr auto kEnglish3Places = symbolPlaces(share(0.1), 0.22);
 
 // Levels 4 and 5: the word above the typing box.
 constexpr std::array<ControlPlace, 9> wordPlaces(double label1Top, double resultLeft) {
-    return {{{C::Label1, share(0.5), ofDisplay(label1Top)},
-             {C::Command22, share(0.5), share(0.15)},
-             {C::Command2, share(0.5), share(0.4)},
-             {C::Text1, share(0.5), ofDisplay(0.5)},
-             {C::Label8, share(0.27), share(0.76)},
-             {C::Label9, share(0.5), share(0.76)},
-             {C::Label11, share(0.25), share(0.8)},
-             {C::Label12, share(0.5), share(0.8)},
-             {C::Command1, share(resultLeft), share(0.8)}}};
+    return {{{C::CapsLockWarning, share(0.5), ofDisplay(label1Top)},
+             {C::StartButton, share(0.5), share(0.15)},
+             {C::TargetButton, share(0.5), share(0.4)},
+             {C::TypingBox, share(0.5), ofDisplay(0.5)},
+             {C::SecondsValue, share(0.27), share(0.76)},
+             {C::CountValue, share(0.5), share(0.76)},
+             {C::SecondsCaption, share(0.25), share(0.8)},
+             {C::CountCaption, share(0.5), share(0.8)},
+             {C::ResultButton, share(resultLeft), share(0.8)}}};
 }
-constexpr auto kРус4Places = wordPlaces(0.2, 0.9);
-constexpr auto kАнг4Places = wordPlaces(0.15, 0.92);
+constexpr auto kRussian4Places = wordPlaces(0.2, 0.9);
+constexpr auto kEnglish4Places = wordPlaces(0.15, 0.92);
 
 constexpr ProgressPlace aboveFigures(ProgressPlace::Width width, double fixedWidth) {
-    return {ProgressPlace::OfLabel11, 0, ProgressPlace::AboveLabel8, -400, width, fixedWidth};
+    return {ProgressPlace::OfSecondsCaption, 0, ProgressPlace::AboveSecondsValue, -400, width, fixedWidth};
 }
 constexpr ProgressPlace belowTypingBox(double gap) {
-    return {ProgressPlace::OfLabel11, 0, ProgressPlace::BelowText1, gap, ProgressPlace::ToCommand1, 0};
+    return {ProgressPlace::OfSecondsCaption, 0, ProgressPlace::BelowTypingBox, gap,
+            ProgressPlace::ToResultButton,   0};
 }
 // Below the keyboard picture's space bar.
 constexpr ProgressPlace belowKeyboard(double left, double gap) {
@@ -121,7 +122,7 @@ constexpr ProgressPlace belowKeyboard(double left, double gap) {
 constexpr double kLevel1ResultHeight = 612;
 constexpr double kResultHeight = 492;
 constexpr FigureLabels kArialFigures = {false, false};
-constexpr FigureLabels kАнг1Figures = {true, true};
+constexpr FigureLabels kEnglish1Figures = {true, true};
 
 constexpr QPoint kTopOfScreen(600, 10);
 constexpr QPoint kVeryTopOfScreen(600, 1);
@@ -140,7 +141,7 @@ using namespace bgr;
 
 constexpr std::array<LevelRow, kLevelCount> kRows = {{
     {
-        .level = Level::Рус1,
+        .level = Level::Russian1,
         .exercise = LitKey,
         .layout = kRu,
         .symbolLevel = true,
@@ -148,7 +149,7 @@ constexpr std::array<LevelRow, kLevelCount> kRows = {{
         .secondsShown = BeforeTick,
         .timeUp = AtLeast,
         .progressMaximumAt = Start,
-        .onResult = kРус1OnResult,
+        .onResult = kRussian1OnResult,
         .onTimeUp = kLevel1OnTimeUp,
         .resultGrades = grades(35),
         .timeUpGrades = grades(35),
@@ -163,14 +164,14 @@ constexpr std::array<LevelRow, kLevelCount> kRows = {{
         .targetColor = kPink,
         .targetPoints = 36,
         .startPoints = 13.5,
-        .places = kРус1Places,
+        .places = kRussian1Places,
         .progress = belowKeyboard(2430, 150),
         .resultHeight = kLevel1ResultHeight,
         .figures = kArialFigures,
         .backgroundPicture = true,
     },
     {
-        .level = Level::Рус2,
+        .level = Level::Russian2,
         .exercise = CentreSymbol,
         .layout = kRu,
         .symbolLevel = true,
@@ -195,14 +196,14 @@ constexpr std::array<LevelRow, kLevelCount> kRows = {{
         .targetColor = kPink,
         .targetPoints = 36,
         .startPoints = 14.25,
-        .places = kРус2Places,
+        .places = kRussian2Places,
         .progress = aboveFigures(ProgressPlace::FixedWidth, 8300),
         .resultHeight = kResultHeight,
         .figures = kArialFigures,
         .backgroundPicture = true,
     },
     {
-        .level = Level::Рус3,
+        .level = Level::Russian3,
         .exercise = DictatedSymbol,
         .layout = kRu,
         .symbolLevel = true,
@@ -210,7 +211,7 @@ constexpr std::array<LevelRow, kLevelCount> kRows = {{
         .secondsShown = BeforeTick,
         .timeUp = Exactly,
         .progressMaximumAt = Activation,
-        .onResult = kРус3OnResult,
+        .onResult = kRussian3OnResult,
         .onTimeUp = kCountedOnTimeUp,
         .resultGrades = grades(40),
         .timeUpGrades = grades(40),
@@ -227,14 +228,14 @@ constexpr std::array<LevelRow, kLevelCount> kRows = {{
         .targetColor = kPalePink,
         .targetPoints = 36,
         .startPoints = 14.25,
-        .places = kРус3Places,
-        .progress = aboveFigures(ProgressPlace::ToCommand1, 0),
+        .places = kRussian3Places,
+        .progress = aboveFigures(ProgressPlace::ToResultButton, 0),
         .resultHeight = kResultHeight,
         .figures = kArialFigures,
         .backgroundPicture = true,
     },
     {
-        .level = Level::Рус4,
+        .level = Level::Russian4,
         .exercise = RussianWords,
         .layout = kRu,
         .symbolLevel = false,
@@ -243,7 +244,7 @@ constexpr std::array<LevelRow, kLevelCount> kRows = {{
         .timeUp = Exactly,
         .progressMaximumAt = Start,
         .onResult = kWordsOnResult,
-        .onTimeUp = kРус4OnTimeUp,
+        .onTimeUp = kRussian4OnTimeUp,
         .resultGrades = grades(10),
         .timeUpGrades = grades(10),
         .line = {"Русский, 4 уровень, к-во слов ", "Русский, 4 уровень, к-во слов ", nullptr, ", время ",
@@ -263,7 +264,7 @@ constexpr std::array<LevelRow, kLevelCount> kRows = {{
         .typingWidth = 5292,
         .typingColor = kWhite,
         .typingBorder = true,
-        .places = kРус4Places,
+        .places = kRussian4Places,
         .progress = belowTypingBox(1000),
         .resultHeight = kResultHeight,
         .figures = kArialFigures,
@@ -272,7 +273,7 @@ constexpr std::array<LevelRow, kLevelCount> kRows = {{
         .backgroundPicture = true,
     },
     {
-        .level = Level::Рус5,
+        .level = Level::Russian5,
         .exercise = RussianPhrases,
         .layout = kRu,
         .symbolLevel = false,
@@ -301,7 +302,7 @@ constexpr std::array<LevelRow, kLevelCount> kRows = {{
         .typingWidth = 8805,
         .typingColor = kWhite,
         .typingBorder = true,
-        .places = kРус4Places,
+        .places = kRussian4Places,
         .progress = belowTypingBox(1000),
         .resultHeight = kResultHeight,
         .figures = kArialFigures,
@@ -310,7 +311,7 @@ constexpr std::array<LevelRow, kLevelCount> kRows = {{
         .backgroundPicture = false,
     },
     {
-        .level = Level::Анг1,
+        .level = Level::English1,
         .exercise = LitKey,
         .layout = kEn,
         .symbolLevel = true,
@@ -318,7 +319,7 @@ constexpr std::array<LevelRow, kLevelCount> kRows = {{
         .secondsShown = BeforeTick,
         .timeUp = AtLeast,
         .progressMaximumAt = Start,
-        .onResult = kАнг1OnResult,
+        .onResult = kEnglish1OnResult,
         .onTimeUp = kLevel1OnTimeUp,
         .resultGrades = grades(35),
         .timeUpGrades = grades(35),
@@ -333,14 +334,14 @@ constexpr std::array<LevelRow, kLevelCount> kRows = {{
         .targetColor = kPink,
         .targetPoints = 36,
         .startPoints = 14.25,
-        .places = kАнг1Places,
+        .places = kEnglish1Places,
         .progress = belowKeyboard(2910, 100),
         .resultHeight = kLevel1ResultHeight,
-        .figures = kАнг1Figures,
+        .figures = kEnglish1Figures,
         .backgroundPicture = true,
     },
     {
-        .level = Level::Анг2,
+        .level = Level::English2,
         .exercise = CentreSymbol,
         .layout = kEn,
         .symbolLevel = true,
@@ -365,14 +366,14 @@ constexpr std::array<LevelRow, kLevelCount> kRows = {{
         .targetColor = kPink,
         .targetPoints = 36,
         .startPoints = 14.25,
-        .places = kАнг2Places,
-        .progress = aboveFigures(ProgressPlace::ToCommand1, 0),
+        .places = kEnglish2Places,
+        .progress = aboveFigures(ProgressPlace::ToResultButton, 0),
         .resultHeight = kResultHeight,
         .figures = kArialFigures,
         .backgroundPicture = true,
     },
     {
-        .level = Level::Анг3,
+        .level = Level::English3,
         .exercise = DictatedSymbol,
         .layout = kEn,
         .symbolLevel = true,
@@ -380,8 +381,8 @@ constexpr std::array<LevelRow, kLevelCount> kRows = {{
         .secondsShown = AfterTick,
         .timeUp = AtLeast,
         .progressMaximumAt = Activation,
-        .onResult = kАнг3OnResult,
-        .onTimeUp = kАнг3OnTimeUp,
+        .onResult = kEnglish3OnResult,
+        .onTimeUp = kEnglish3OnTimeUp,
         .resultGrades = grades(35),
         .timeUpGrades = grades(35),
         .line = symbolLine("English, 3 уровень, к-во знаков ", "English, 3 уровень, к-во знаков "),
@@ -397,14 +398,14 @@ constexpr std::array<LevelRow, kLevelCount> kRows = {{
         .targetColor = kPalePink,
         .targetPoints = 36,
         .startPoints = 14.25,
-        .places = kАнг3Places,
-        .progress = aboveFigures(ProgressPlace::ToCommand1, 0),
+        .places = kEnglish3Places,
+        .progress = aboveFigures(ProgressPlace::ToResultButton, 0),
         .resultHeight = kResultHeight,
         .figures = kArialFigures,
         .backgroundPicture = true,
     },
     {
-        .level = Level::Анг4,
+        .level = Level::English4,
         .exercise = EnglishWords,
         .layout = kEn,
         .symbolLevel = false,
@@ -412,10 +413,10 @@ constexpr std::array<LevelRow, kLevelCount> kRows = {{
         .secondsShown = BeforeTick,
         .timeUp = AtLeast,
         .progressMaximumAt = Start,
-        .onResult = kАнг4OnResult,
-        .onTimeUp = kАнг4OnTimeUp,
-        .resultGrades = kАнг4Grades,
-        .timeUpGrades = kАнг4Grades,
+        .onResult = kEnglish4OnResult,
+        .onTimeUp = kEnglish4OnTimeUp,
+        .resultGrades = kEnglish4Grades,
+        .timeUpGrades = kEnglish4Grades,
         .line = {" English, 4 уровень, к-во слов: ", " English, 4 уровень, к-во слов: ", nullptr,
                  ", время: ", " сек, скорость: ", " слов/мин"},
         .record = {u" Ан4: сл", u"сл / мин;   ", u"Ан4: сл", u"сл / мин"},
@@ -433,7 +434,7 @@ constexpr std::array<LevelRow, kLevelCount> kRows = {{
         .typingWidth = 5985,
         .typingColor = kLightYellow,
         .typingBorder = false,
-        .places = kАнг4Places,
+        .places = kEnglish4Places,
         .progress = belowTypingBox(300),
         .resultHeight = kResultHeight,
         .figures = kArialFigures,

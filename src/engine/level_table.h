@@ -7,7 +7,6 @@
 
 #include "trainee/trainee_record.h"
 
-#ifndef Q_MOC_RUN
 namespace vexar {
 
 // One step of the sequence that ends an exercise.
@@ -19,18 +18,18 @@ enum class EndStep {
     Grade,             // the grading with the level's thresholds
     GradeHidingOther,  // the same, and the picture of the other grade is hidden
     Line,              // the level's result line onto the results screen
-    StopTick,          // Timer2's interval to 0
-    ShowStart,         // Command22 visible again
+    StopTick,          // tickTimer's interval to 0
+    ShowStart,         // startButton visible again
     ShowPoorPicture,   // the poor-grade picture visible, whatever the grade
-    EmptyTarget,       // Command2's caption empty
-    EmptyText1,        // the typing box emptied
+    EmptyTarget,       // targetButton's caption empty
+    EmptyTypingBox,    // the typing box emptied
     CountFinishedRun,  // finishedRuns + 1
-    DisableРусск4,     // the title screen's Русск4 disabled for the rest of the run
+    DisableRussian4,   // the title screen's Russian 4 button disabled for the rest of the run
 };
 
-enum class KeyReceiver { HiddenButton, TypingBox };  // Command26, or Text1
+enum class KeyReceiver { HiddenButton, TypingBox };  // keyReceiver, or typingBox
 enum class TimeUpTest { AtLeast, Exactly };          // seconds ÷ 60 ≥ budget, or = budget
-enum class SecondsShown { AfterTick, BeforeTick };   // Label8 shows seconds + 1, or seconds
+enum class SecondsShown { AfterTick, BeforeTick };   // secondsValue shows seconds + 1, or seconds
 enum class ProgressMaximumAt { Activation, Start };
 enum class StartAlt { None, ClickAndHide, HideOnly, ClickHideAndEmptyText };
 // Which typed characters the typing box of levels 4 and 5 discards: marks by their own code, or
@@ -74,17 +73,17 @@ constexpr Coordinate ofDisplay(double f) {
 }
 
 enum class Control {
-    Label1,
-    Command22,
-    Command2,
-    Command1,
-    Text1,
-    Label11,
-    Label12,
-    Label13,
-    Label8,
-    Label9,
-    Label10
+    CapsLockWarning,
+    StartButton,
+    TargetButton,
+    ResultButton,
+    TypingBox,
+    SecondsCaption,
+    CountCaption,
+    ErrorsCaption,
+    SecondsValue,
+    CountValue,
+    ErrorsValue
 };
 
 struct ControlPlace {
@@ -95,19 +94,19 @@ struct ControlPlace {
 
 // How the progress bar is placed last, from controls already placed.
 struct ProgressPlace {
-    enum Left { OfLabel11, FixedLeft } left;
+    enum Left { OfSecondsCaption, FixedLeft } left;
     double fixedLeft;
-    enum Top { AboveLabel8, BelowText1, BelowLevelAnchor } top;
-    double topOffset;  // −400 above Label8, the gap below Text1 or below the keyboard picture
-    enum Width { ToCommand1, FixedWidth } width;
+    enum Top { AboveSecondsValue, BelowTypingBox, BelowLevelAnchor } top;
+    double topOffset;  // −400 above secondsValue, the gap below typingBox or below the keyboard picture
+    enum Width { ToResultButton, FixedWidth } width;
     double fixedWidth;
     double height = 255;
 };
 
 // How the live figures and their captions look where a screen departs from the others.
 struct FigureLabels {
-    bool sansSerifValues;  // Label8 and Label9 in MS Sans Serif rather than Arial
-    bool opaqueCaptions;   // Label11 to Label13 on the screen's system background colour
+    bool sansSerifValues;  // secondsValue and countValue in MS Sans Serif rather than Arial
+    bool opaqueCaptions;   // secondsCaption to errorsCaption on the screen's system background colour
 };
 
 // What the level's screen shows and judges; the exercises make the content for each kind.
@@ -145,19 +144,19 @@ struct LevelRow {
     bool previewsKeys;
     QPoint pointerFromReceiver;  // where the Windows-key recovery clicks, in screen pixels
     QPoint pointerFromStart;
-    const char* countCaption;  // Label12
-    // Command2, the big target (none on level 1): size in twips, colour, font size in points.
+    const char* countCaption;  // the caption under countValue
+    // targetButton, the big target (none on level 1): size in twips, colour, font size in points.
     double targetWidth = 0, targetHeight = 0;
     std::uint32_t targetColor;
     double targetPoints;
-    double startPoints;  // Command22's font
-    // Text1, the typing box of levels 4 and 5: width in twips, background, border.
+    double startPoints;  // startButton's font
+    // typingBox, on levels 4 and 5: width in twips, background, border.
     double typingWidth = 0;
     std::uint32_t typingColor = 0;
     bool typingBorder = false;
     std::span<const ControlPlace> places;
     ProgressPlace progress;
-    double resultHeight;  // Command1
+    double resultHeight;  // resultButton
     FigureLabels figures;
     // Levels 4 and 5: the typing box's filter, and whether a typed character hides the Caps Lock
     // warning.
@@ -169,4 +168,3 @@ struct LevelRow {
 const LevelRow& levelRow(Level level);
 
 }  // namespace vexar
-#endif  // Q_MOC_RUN

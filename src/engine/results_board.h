@@ -4,7 +4,6 @@
 
 class QWidget;
 
-#ifndef Q_MOC_RUN
 namespace vexar {
 
 class Label;
@@ -28,4 +27,3 @@ class LevelMenu {
 };
 
 }  // namespace vexar
-#endif  // Q_MOC_RUN

@@ -16,18 +16,28 @@ namespace vexar {
 
 class Form;
 
-#ifndef Q_MOC_RUN
-enum class ScreenId { Титул, Рез, Справка, Рус1, Рус2, Рус3, Рус4, Рус5, Анг1, Анг2, Анг3, Анг4 };
+enum class ScreenId {
+    Title,
+    Results,
+    About,
+    Russian1,
+    Russian2,
+    Russian3,
+    Russian4,
+    Russian5,
+    English1,
+    English2,
+    English3,
+    English4
+};
 
 // Each level has its own exercise screen, named as the level is.
 constexpr ScreenId screenOf(Level level) {
-    return ScreenId(int(ScreenId::Рус1) + int(level));
+    return ScreenId(int(ScreenId::Russian1) + int(level));
 }
 // A level added to the level table needs its screen's id here too.
-static_assert(int(ScreenId::Анг4) == int(ScreenId::Рус1) + kLevelCount - 1, "a level without a screen id");
-#else
-enum class ScreenId;
-#endif
+static_assert(int(ScreenId::English4) == int(ScreenId::Russian1) + kLevelCount - 1,
+              "a level without a screen id");
 
 // The program's one frameless full-screen window and the screens inside it, kept in z-order.
 // Showing a screen creates it on first use (its load), raises it over the others and runs its
@@ -48,11 +58,11 @@ class Screens : public QWidget {
     Form* find(ScreenId id) const;  // the screen if it is loaded, else null
     template <class T>
     T* find(ScreenId id) const {
-        return static_cast<T*>(find(id));
+        return qobject_cast<T*>(find(id));
     }
     template <class T>
     T* show(ScreenId id) {
-        return static_cast<T*>(show(id));
+        return qobject_cast<T*>(show(id));
     }
     Form* active() const;
 

@@ -76,19 +76,19 @@ int drawTarget(ExerciseForm& form, bool russian, int previous) {
 CentreSymbol::CentreSymbol(ExerciseForm& form)
     : form_(form), russian_(form.row().layout == std::string_view(KeyboardLayouts::kRussian)) {
     if (russian_) {
-        form.setFocusOrder(
-            {form.Command1, form.Command22, form.Command2, form.Text1, form.Command26, form.Text2});
+        form.setFocusOrder({form.resultButton, form.startButton, form.targetButton, form.typingBox,
+                            form.keyReceiver, form.spareBox});
     } else {
-        form.setFocusOrder(
-            {form.Command22, form.Command1, form.Command2, form.Text2, form.Command26, form.Text1});
+        form.setFocusOrder({form.startButton, form.resultButton, form.targetButton, form.spareBox,
+                            form.keyReceiver, form.typingBox});
     }
-    form.on(form.Command26, {.keyPress = [this](int& character) { judge(character); }});
+    form.on(form.keyReceiver, {.keyPress = [this](int& character) { judge(character); }});
 }
 
 void CentreSymbol::showNext() {
     target_ = symbols::drawTarget(form_, russian_, previous_);
     previous_ = target_;
-    form_.Command2->setText(QString(cp1251::toUnicode(target_)));
+    form_.targetButton->setText(QString(cp1251::toUnicode(target_)));
 }
 
 void CentreSymbol::judge(int& character) {
@@ -105,7 +105,7 @@ void CentreSymbol::judge(int& character) {
     if (!cancelled && character == target_) {
         increment(stats.count);
         // Pressing Start again from code brings the next symbol and keeps the tick going.
-        form_.Command22->click();
+        form_.startButton->click();
     } else {
         form_.platform().sounds.play(sound::kError);
         form_.countError();

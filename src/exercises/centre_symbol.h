@@ -7,7 +7,6 @@ namespace vexar {
 struct Platform;
 }
 
-#ifndef Q_MOC_RUN
 namespace vexar {
 
 class ExerciseForm;
@@ -48,4 +47,3 @@ int englishCandidate(double r);
 }  // namespace symbols
 
 }  // namespace vexar
-#endif  // Q_MOC_RUN

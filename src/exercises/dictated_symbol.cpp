@@ -11,14 +11,14 @@ namespace vexar {
 DictatedSymbol::DictatedSymbol(ExerciseForm& form)
     : form_(form), russian_(form.row().layout == std::string_view(KeyboardLayouts::kRussian)) {
     if (russian_) {
-        form.setFocusOrder(
-            {form.Command26, form.Text1, form.Text2, form.Command2, form.Command22, form.Command1});
+        form.setFocusOrder({form.keyReceiver, form.typingBox, form.spareBox, form.targetButton,
+                            form.startButton, form.resultButton});
     } else {
-        form.setFocusOrder(
-            {form.Command22, form.Command2, form.Command1, form.Text1, form.Command26, form.Text2});
+        form.setFocusOrder({form.startButton, form.targetButton, form.resultButton, form.typingBox,
+                            form.keyReceiver, form.spareBox});
     }
-    form.on(form.Command26, {.keyPress = [this](int& character) { judgeOnReceiver(character); }});
-    form.on(form.Command22, {.keyPress = [this](int& character) { judgeOnStart(character); }});
+    form.on(form.keyReceiver, {.keyPress = [this](int& character) { judgeOnReceiver(character); }});
+    form.on(form.startButton, {.keyPress = [this](int& character) { judgeOnStart(character); }});
     // The pupil is a click or two away from the first symbol: every recording is decoded meanwhile.
     form.platform().media.prepare(recordings::allFileNames());
 }
@@ -27,7 +27,7 @@ void DictatedSymbol::showNext() {
     target_ = symbols::drawTarget(form_, russian_, previous_);
     previous_ = target_;
     form_.platform().media.execute(cp1251::encode(QStringLiteral("Play ") + recordings::fileName(target_)));
-    form_.Command2->setText(QString(cp1251::toUnicode(target_)));
+    form_.targetButton->setText(QString(cp1251::toUnicode(target_)));
 }
 
 void DictatedSymbol::judgeOnReceiver(int& character) {
@@ -40,7 +40,7 @@ void DictatedSymbol::judgeOnReceiver(int& character) {
     if (character != 0 && character == target_) {
         increment(form_.stats().count);
         // Pressing Start again from code dictates the next symbol at once.
-        form_.Command22->click();
+        form_.startButton->click();
     } else {
         countError();
     }
@@ -49,10 +49,10 @@ void DictatedSymbol::judgeOnReceiver(int& character) {
 void DictatedSymbol::judgeOnStart(int character) {
     if (target_ != 0 && character == target_) {
         increment(form_.stats().count);
-        form_.Command2->setText(QString());
-        form_.Command2->hide();
+        form_.targetButton->setText(QString());
+        form_.targetButton->hide();
         form_.clockFlag = ExerciseForm::kClockRuns;
-        form_.Command22->click();
+        form_.startButton->click();
     } else {
         countError();
     }

@@ -2,7 +2,6 @@
 
 #include "engine/level_content.h"
 
-#ifndef Q_MOC_RUN
 namespace vexar {
 
 class ExerciseForm;
@@ -28,4 +27,3 @@ class DictatedSymbol : public LevelContent {
 };
 
 }  // namespace vexar
-#endif  // Q_MOC_RUN

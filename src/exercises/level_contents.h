@@ -5,7 +5,6 @@
 #include "engine/level_content.h"
 #include "trainee/trainee_record.h"
 
-#ifndef Q_MOC_RUN
 namespace vexar {
 
 class ExerciseForm;
@@ -15,4 +14,3 @@ class ExerciseForm;
 std::unique_ptr<LevelContent> makeLevelContent(Level level, ExerciseForm& form);
 
 }  // namespace vexar
-#endif  // Q_MOC_RUN

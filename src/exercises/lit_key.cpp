@@ -10,7 +10,7 @@
 namespace vexar {
 namespace {
 
-const QString kЯ = QStringLiteral("я");
+const QString kYa = QStringLiteral("я");
 
 }  // namespace
 
@@ -18,10 +18,10 @@ LitKey::LitKey(ExerciseForm& form)
     : form_(form),
       russian_(form.row().layout == std::string_view(KeyboardLayouts::kRussian)),
       keyboard_(russian_ ? keyboard::russianKeys() : keyboard::englishKeys(), &form),
-      я_(russian_ ? keyboard_.key(kЯ) : nullptr),
+      yaKey_(russian_ ? keyboard_.key(kYa) : nullptr),
       spaceBar_(keyboard_.key(QString::fromLatin1(keyboard::kSpaceBar))) {
     const auto inSet = russian_ ? symbols::isRussianTarget : symbols::isEnglishTarget;
-    nameЯ();
+    labelYaKey();
     for (Button* key : keyboard_.keys()) {
         const QString caption = key->text();
         if (caption.size() == 1 && inSet(cp1251::fromUnicode(caption.front()))) {
@@ -29,18 +29,19 @@ LitKey::LitKey(ExerciseForm& form)
         }
         form.on(key, {.mouseDown = [this, key] { keyPressed(key); }});
     }
-    form.on(form.Command26, {.keyPress = [this](int& character) { judge(character); }});
-    form.setFocusOrder({form.Command22, form.Command1, form.Command26, form.Text1, form.Text2});
+    form.on(form.keyReceiver, {.keyPress = [this](int& character) { judge(character); }});
+    form.setFocusOrder(
+        {form.startButton, form.resultButton, form.keyReceiver, form.typingBox, form.spareBox});
 }
 
-void LitKey::nameЯ() {
-    if (я_) {
-        я_->setText(kЯ);
+void LitKey::labelYaKey() {
+    if (yaKey_) {
+        yaKey_->setText(kYa);
     }
 }
 
 void LitKey::activate() {
-    nameЯ();
+    labelYaKey();
 }
 
 const QWidget* LitKey::barAnchor() const {
@@ -48,7 +49,7 @@ const QWidget* LitKey::barAnchor() const {
 }
 
 void LitKey::showNext() {
-    nameЯ();
+    labelYaKey();
     f3();
     F2();
     f1();
@@ -75,11 +76,11 @@ void LitKey::f3() {
 }
 
 void LitKey::f4() {
-    form_.Timer2->setInterval(1000);
+    form_.tickTimer->setInterval(1000);
     f3();
     F2();
     f1();
-    form_.Command26->setFocus(Qt::OtherFocusReason);
+    form_.keyReceiver->setFocus(Qt::OtherFocusReason);
 }
 
 // A character typed right after a digit key was let go is not the one the pupil meant: it is judged
@@ -96,7 +97,7 @@ void LitKey::judge(int& character) {
     } else {
         form_.platform().sounds.play(sound::kError);
         form_.countError();
-        form_.Command26->setFocus(Qt::OtherFocusReason);
+        form_.keyReceiver->setFocus(Qt::OtherFocusReason);
     }
 }
 
@@ -107,7 +108,7 @@ void LitKey::keyPressed(const Button* key) {
         form_.record().lastReleasedKey == vk::kCapsLock) {
         return;
     }
-    form_.Command26->setFocus(Qt::MouseFocusReason);
+    form_.keyReceiver->setFocus(Qt::MouseFocusReason);
 }
 
 }  // namespace vexar

@@ -5,7 +5,6 @@
 #include "engine/level_content.h"
 #include "exercises/keyboard_picture.h"
 
-#ifndef Q_MOC_RUN
 namespace vexar {
 
 class Button;
@@ -33,13 +32,13 @@ class LitKey : public LevelContent {
     void f4();  // the step after a correct character
     void judge(int& character);
     void keyPressed(const Button* key);
-    void nameЯ();
+    void labelYaKey();
 
     ExerciseForm& form_;
     bool russian_;
     KeyboardPicture keyboard_;
     QList<Button*> lightable_;  // the keys whose caption is a character of the target set
-    Button* я_;                 // the key whose caption is given at activation and Start; none on Анг1
+    Button* yaKey_;             // the key whose caption is given at activation and Start; none on English1
     Button* spaceBar_;
     int target_ = 0;
     int previous_ = 0;  // survives from one run to the next
@@ -47,4 +46,3 @@ class LitKey : public LevelContent {
 };
 
 }  // namespace vexar
-#endif  // Q_MOC_RUN

@@ -27,8 +27,8 @@ bool isSwallowingKey(int lastReleasedKey) {
 }  // namespace
 
 WordDrill::WordDrill(ExerciseForm& form, const words::List& list) : form_(form), source_(list) {
-    form.setFocusOrder({form.Command22, form.Text1, form.Command1, form.Command2});
-    form.on(form.Text1,
+    form.setFocusOrder({form.startButton, form.typingBox, form.resultButton, form.targetButton});
+    form.on(form.typingBox,
             {.keyPress = [this](int& character) { filter(character); }, .change = [this] { check(); }});
 }
 
@@ -57,8 +57,8 @@ void WordDrill::showNext() {
     target_ = Int16(draw());
     previous_ = target_;
     targetText_ = list_[std::size_t(target_)];
-    form_.Command2->setText(targetText_);
-    form_.Text1->setFocus(Qt::OtherFocusReason);
+    form_.targetButton->setText(targetText_);
+    form_.typingBox->setFocus(Qt::OtherFocusReason);
 }
 
 void WordDrill::filter(int& character) {
@@ -68,7 +68,7 @@ void WordDrill::filter(int& character) {
         character = 0;
     }
     if (row.typingHidesCapsWarning) {
-        form_.Label1->hide();
+        form_.capsLockWarning->hide();
     }
     // Every character key starts the clock, also one whose character is discarded.
     form_.clockFlag = ExerciseForm::kClockRuns;
@@ -80,7 +80,7 @@ void WordDrill::check() {
     if (targetText_.isEmpty()) {
         return;
     }
-    const QString content = form_.Text1->text();
+    const QString content = form_.typingBox->text();
     if (content != targetText_ && content != QLatin1Char(' ') + targetText_) {
         return;
     }
@@ -88,9 +88,9 @@ void WordDrill::check() {
     // Emptying the box runs this check once more; an empty box holds no word, so it ends there. Setting
     // the text, unlike clearing it, also drops the box's undo history, which would otherwise keep
     // every key of the whole session.
-    form_.Text1->setText(QString());
+    form_.typingBox->setText(QString());
     // The whole Start click runs again and shows the next entry; the count rises only after it.
-    form_.Command22->click();
+    form_.startButton->click();
     increment(form_.stats().count);
 }
 

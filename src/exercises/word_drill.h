@@ -7,7 +7,6 @@
 #include "exercises/word_lists.h"
 #include "trainee/trainee_record.h"
 
-#ifndef Q_MOC_RUN
 namespace vexar {
 
 class ExerciseForm;
@@ -36,4 +35,3 @@ class WordDrill : public LevelContent {
 };
 
 }  // namespace vexar
-#endif  // Q_MOC_RUN

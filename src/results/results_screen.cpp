@@ -1,8 +1,10 @@
 #include "results/results_screen.h"
 
 #include <QTimer>
+#include <string>
 
 #include "engine/colors.h"
+#include "engine/design_names.h"
 #include "engine/placement.h"
 #include "engine/screens.h"
 #include "platform/files/assets.h"
@@ -39,111 +41,127 @@ constexpr int kNewsMilliseconds = 3000;
 
 }  // namespace
 
-Рез::Рез(Context& context, BackgroundLog& log, QWidget* parent) : Form(context, parent), log_(log) {
+ResultsScreen::ResultsScreen(Context& context, BackgroundLog& log, QWidget* parent)
+    : Form(context, parent), log_(log) {
     setBackground(bgr::kGreen, assetPath("pictures/background_results.svg"));
     buildControls();
-    connect(В_начало, &QPushButton::clicked, this, [this] { backToStart(); });
-    connect(Выход, &QPushButton::clicked, this, [this] { leave(); });
-    connect(Нет, &QPushButton::clicked, this, [this] {
+    connect(backToStartButton, &QPushButton::clicked, this, [this] { backToStart(); });
+    connect(exitButton, &QPushButton::clicked, this, [this] { leave(); });
+    connect(noButton, &QPushButton::clicked, this, [this] {
         platform().sounds.play(sound::kClick);
-        Да->hide();
-        Нет->hide();
+        yesButton->hide();
+        noButton->hide();
         endOnceLogged();
     });
-    connect(Да, &QPushButton::clicked, this, [this] {
+    connect(yesButton, &QPushButton::clicked, this, [this] {
         platform().sounds.play(sound::kClick);
         print();
     });
 }
 
-void Рез::buildControls() {
+void ResultsScreen::buildControls() {
     const QFont font = arialFont(9.75, true);
     const auto label = [&](const QString& caption, std::uint32_t textColor, double left, double top) {
         auto* made = new Label(caption, textColor, font, this);
         moveTwips(made, left, top);
         return made;
     };
-    Label1 = label(QString(), kDarkBlue, 7575, 1680);
-    Label1->setAlignment(Qt::AlignCenter);
-    Label1->setAutoSize(true);
-    Label2 = label(QStringLiteral("Результаты работы"), bgr::kNavy, 5880, 2520);
-    Label2->setAlignment(Qt::AlignCenter);
-    setTwipsGeometry(Label2, 5880, 2520, 3852, 372);
+    greetingLabel = label(QString(), kDarkBlue, 7575, 1680);
+    greetingLabel->setAlignment(Qt::AlignCenter);
+    greetingLabel->setAutoSize(true);
+    heading = label(QStringLiteral("Результаты работы"), bgr::kNavy, 5880, 2520);
+    heading->setAlignment(Qt::AlignCenter);
+    setTwipsGeometry(heading, 5880, 2520, 3852, 372);
     for (Level level : kAllLevels) {
         const ResultLabelFrame& frame = kResultLabelFrames[std::size_t(level)];
         Label* line = label(QString(), bgr::kNavy, frame.left, frame.top);
         setTwipsGeometry(line, frame.left, frame.top, frame.width, frame.height);
         resultLabels_[std::size_t(level)] = line;
     }
-    Оценка = label(QString(), bgr::kNavy, 7890, 5760);
-    Оценка->setAlignment(Qt::AlignCenter);
-    Оценка->setAutoSize(true);
+    gradeText = label(QString(), bgr::kNavy, 7890, 5760);
+    gradeText->setAlignment(Qt::AlignCenter);
+    gradeText->setAutoSize(true);
 
-    Image1 = new Picture(assetPath("pictures/child_laughing.svg"), this);
-    setTwipsGeometry(Image1, 1200, 3960, 1788, 1812);
-    Image1->hide();
-    Image2 = new Picture(assetPath("pictures/child_puzzled.svg"), this);
-    setTwipsGeometry(Image2, 1080, 3600, 1908, 2160);
-    Image2->hide();
+    goodGradePicture = new Picture(assetPath("pictures/child_laughing.svg"), this);
+    setTwipsGeometry(goodGradePicture, 1200, 3960, 1788, 1812);
+    goodGradePicture->hide();
+    poorGradePicture = new Picture(assetPath("pictures/child_puzzled.svg"), this);
+    setTwipsGeometry(poorGradePicture, 1080, 3600, 1908, 2160);
+    poorGradePicture->hide();
 
-    Хотите = label(QStringLiteral("Хотите напечатать результаты?"), kDarkBlue, 5640, 7080);
-    Хотите->setAlignment(Qt::AlignCenter);
-    Хотите->setBackColor(0x0080FFFF);
-    Хотите->setOpaque(true);
-    setTwipsGeometry(Хотите, 5640, 7080, 4815, 315);
-    Хотите->hide();
-    Да = new Button(QStringLiteral("Да"), 0x000080FF, font, this);
-    setTwipsGeometry(Да, 5880, 7440, 732, 492);
-    Да->hide();
-    Нет = new Button(QStringLiteral("Нет"), bgr::kYellow, font, this);
-    setTwipsGeometry(Нет, 9750, 7440, 612, 492);
-    Нет->hide();
-    В_начало = new Button(QStringLiteral("В начало"), bgr::kYellow, font, this);
-    setTwipsGeometry(В_начало, 3840, 9480, 1692, 372);
-    Выход = new Button(QStringLiteral("Выход"), 0x0000C0C0, font, this);
-    setTwipsGeometry(Выход, 11160, 9360, 1092, 372);
-    Выход->setPicture(assetPath("pictures/exit.svg"));
+    printQuestion = label(QStringLiteral("Хотите напечатать результаты?"), kDarkBlue, 5640, 7080);
+    printQuestion->setAlignment(Qt::AlignCenter);
+    printQuestion->setBackColor(0x0080FFFF);
+    printQuestion->setOpaque(true);
+    setTwipsGeometry(printQuestion, 5640, 7080, 4815, 315);
+    printQuestion->hide();
+    yesButton = new Button(QStringLiteral("Да"), 0x000080FF, font, this);
+    setTwipsGeometry(yesButton, 5880, 7440, 732, 492);
+    yesButton->hide();
+    noButton = new Button(QStringLiteral("Нет"), bgr::kYellow, font, this);
+    setTwipsGeometry(noButton, 9750, 7440, 612, 492);
+    noButton->hide();
+    backToStartButton = new Button(QStringLiteral("В начало"), bgr::kYellow, font, this);
+    setTwipsGeometry(backToStartButton, 3840, 9480, 1692, 372);
+    exitButton = new Button(QStringLiteral("Выход"), 0x0000C0C0, font, this);
+    setTwipsGeometry(exitButton, 11160, 9360, 1092, 372);
+    exitButton->setPicture(assetPath("pictures/exit.svg"));
 
-    Сообщение = new Label(QString(), bgr::kNavy, font, this);
-    Сообщение->setAlignment(Qt::AlignCenter);
-    Сообщение->setWordWrap(true);
-    Сообщение->setBackColor(bgr::kYellow);
-    Сообщение->hide();
+    notesLabel = new Label(QString(), bgr::kNavy, font, this);
+    notesLabel->setAlignment(Qt::AlignCenter);
+    notesLabel->setWordWrap(true);
+    notesLabel->setBackColor(bgr::kYellow);
+    notesLabel->hide();
+    design::nameControls(design::kResultsScreen, {{"greetingLabel", greetingLabel},
+                                                  {"heading", heading},
+                                                  {"gradeText", gradeText},
+                                                  {"goodGradePicture", goodGradePicture},
+                                                  {"poorGradePicture", poorGradePicture},
+                                                  {"printQuestion", printQuestion},
+                                                  {"yesButton", yesButton},
+                                                  {"noButton", noButton},
+                                                  {"backToStartButton", backToStartButton},
+                                                  {"exitButton", exitButton},
+                                                  {"notesLabel", notesLabel}});
+    for (std::size_t i = 0; i < resultLabels_.size(); ++i) {
+        const std::string role = "resultLabel(" + std::to_string(i) + ")";
+        design::nameControls(design::kResultsScreen, {{role, resultLabels_[i]}});
+    }
 }
 
-void Рез::load() {
+void ResultsScreen::load() {
     arrange();
-    Label1->setCaption(greeting(record().surname));
+    greetingLabel->setCaption(greeting(record().surname));
 }
 
-void Рез::arrange() {
+void ResultsScreen::arrange() {
     fillDisplay();
     const QSizeF display = displayTwips();
-    moveTwips(Label1, freeShareLeft(Label1, display, 0.5), twipsTop(Label1));
-    moveTwips(Label2, freeShareLeft(Label2, display, 0.5), twipsTop(Label2));
-    moveTwips(Выход, display.width() * 0.8, display.height() * 0.9);
-    moveTwips(В_начало, twipsLeft(В_начало), display.height() * 0.9);
-    moveTwips(Image1, freeShareLeft(Image1, display, 0.1), twipsTop(Image1));
-    moveTwips(Image2, freeShareLeft(Image2, display, 0.1), twipsTop(Image2));
-    place(Оценка, display, 0.5, 0.5);
+    moveTwips(greetingLabel, freeShareLeft(greetingLabel, display, 0.5), twipsTop(greetingLabel));
+    moveTwips(heading, freeShareLeft(heading, display, 0.5), twipsTop(heading));
+    moveTwips(exitButton, display.width() * 0.8, display.height() * 0.9);
+    moveTwips(backToStartButton, twipsLeft(backToStartButton), display.height() * 0.9);
+    moveTwips(goodGradePicture, freeShareLeft(goodGradePicture, display, 0.1), twipsTop(goodGradePicture));
+    moveTwips(poorGradePicture, freeShareLeft(poorGradePicture, display, 0.1), twipsTop(poorGradePicture));
+    place(gradeText, display, 0.5, 0.5);
     for (Label* line : resultLabels_) {
         moveTwips(line, display.width() * 0.23, twipsTop(line));
     }
-    setTwipsGeometry(Сообщение, display.width() * 0.15, 7980, display.width() * 0.7, 900);
+    setTwipsGeometry(notesLabel, display.width() * 0.15, 7980, display.width() * 0.7, 900);
 }
 
-void Рез::backToStart() {
+void ResultsScreen::backToStart() {
     platform().sounds.play(sound::kClick);
-    screens().show(ScreenId::Титул);
-    Оценка->setCaption(QString());
-    Image1->hide();
-    Image2->hide();
+    screens().show(ScreenId::Title);
+    gradeText->setCaption(QString());
+    goodGradePicture->hide();
+    poorGradePicture->hide();
 }
 
-void Рез::leave() {
+void ResultsScreen::leave() {
     platform().sounds.play(sound::kClick);
-    Выход->hide();
-    В_начало->hide();
+    exitButton->hide();
+    backToStartButton->hide();
     // The question comes at once; what became of the record is told once the log has answered.
     connect(&log_, &BackgroundLog::progressed, this, [this] {
         logNote_ = log_.message();
@@ -160,18 +178,19 @@ void Рез::leave() {
     // The key tallies' record carries the log record's first line, so that the two are matched.
     const QString dateTime = dateTimeItem(platform().clock.now());
     log_.append(logRecord(record(), dateTime), keyTallyRecord(record().keys, dateTime, record().surname));
-    Хотите->show();
-    Да->show();
-    Нет->show();
+    printQuestion->show();
+    yesButton->show();
+    noButton->show();
 }
 
-void Рез::print() {
-    Хотите->setCaption(QStringLiteral("Вставьте в принтер лист А5 и подтвердите печать"));
+void ResultsScreen::print() {
+    printQuestion->setCaption(QStringLiteral("Вставьте в принтер лист А5 и подтвердите печать"));
     // The request is longer than the question was: the box widens about its centre to show it whole.
-    const int width = std::max(Хотите->width(), Хотите->sizeHint().width() + 16);
-    Хотите->setGeometry(Хотите->geometry().center().x() - width / 2, Хотите->y(), width, Хотите->height());
-    Да->hide();
-    Нет->hide();
+    const int width = std::max(printQuestion->width(), printQuestion->sizeHint().width() + 16);
+    printQuestion->setGeometry(printQuestion->geometry().center().x() - width / 2, printQuestion->y(), width,
+                               printQuestion->height());
+    yesButton->hide();
+    noButton->hide();
     Printer& printer = platform().printer;
     printRecord(record(), dateTimeItem(platform().clock.now()), printer);
     const PrintOutcome outcome = printer.finish();
@@ -192,7 +211,7 @@ void Рез::print() {
     QTimer::singleShot(kFarewellMilliseconds, this, [this] { endOnceLogged(); });
 }
 
-void Рез::endOnceLogged() {
+void ResultsScreen::endOnceLogged() {
     ending_ = true;
     if (log_.settled()) {
         screens().endProgram();
@@ -201,7 +220,7 @@ void Рез::endOnceLogged() {
     showNotes();
 }
 
-void Рез::showNotes() {
+void ResultsScreen::showNotes() {
     QStringList notes;
     // A record still on its way when the pupil has done is waited for, within the log's time limit.
     const bool waiting = ending_ && !log_.settled();
@@ -212,14 +231,14 @@ void Рез::showNotes() {
         notes << printNote_;
     }
     if (notes.isEmpty()) {
-        Сообщение->hide();
+        notesLabel->hide();
         return;
     }
     const bool problem = !logNote_.isEmpty() || printNoteIsProblem_;
-    Сообщение->setBackColor(problem ? 0x008080FF : bgr::kYellow);
-    Сообщение->setOpaque(true);
-    Сообщение->setCaption(notes.join(u' '));
-    Сообщение->show();
+    notesLabel->setBackColor(problem ? 0x008080FF : bgr::kYellow);
+    notesLabel->setOpaque(true);
+    notesLabel->setCaption(notes.join(u' '));
+    notesLabel->show();
 }
 
 }  // namespace vexar

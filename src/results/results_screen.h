@@ -13,9 +13,10 @@ class BackgroundLog;
 // The results screen: greets the pupil, lists one line per level worked, shows the grade of the
 // level just finished, and leads back to the title screen or out of the program through the log and
 // the printout.
-class Рез : public Form, public ResultsBoard {
+class ResultsScreen : public Form, public ResultsBoard {
+    Q_OBJECT
   public:
-    Рез(Context& context, BackgroundLog& log, QWidget* parent);
+    ResultsScreen(Context& context, BackgroundLog& log, QWidget* parent);
 
     void load() override;
     void arrange() override;
@@ -25,22 +26,22 @@ class Рез : public Form, public ResultsBoard {
 
     // The result label of a level (Ру1 … Ру5, Ан1 … Ан4), written by the exercise screens.
     Label* resultLabel(Level level) const override { return resultLabels_[std::size_t(level)]; }
-    Label* gradeLabel() const override { return Оценка; }
-    QWidget* goodPicture() const override { return Image1; }
-    QWidget* poorPicture() const override { return Image2; }
+    Label* gradeLabel() const override { return gradeText; }
+    QWidget* goodPicture() const override { return goodGradePicture; }
+    QWidget* poorPicture() const override { return poorGradePicture; }
 
-    Label* Label1;
-    Label* Label2;
-    Label* Оценка;
-    Picture* Image1;
-    Picture* Image2;
-    Label* Хотите;
-    Button* Да;
-    Button* Нет;
-    Button* В_начало;
-    Button* Выход;
+    Label* greetingLabel;
+    Label* heading;
+    Label* gradeText;
+    Picture* goodGradePicture;
+    Picture* poorGradePicture;
+    Label* printQuestion;
+    Button* yesButton;
+    Button* noButton;
+    Button* backToStartButton;
+    Button* exitButton;
     // Tells the pupil, in plain words, what became of the log and the printout.
-    Label* Сообщение;
+    Label* notesLabel;
 
   private:
     void buildControls();

@@ -1,6 +1,7 @@
 #include "trainee/title_screen.h"
 
 #include "engine/colors.h"
+#include "engine/design_names.h"
 #include "engine/placement.h"
 #include "engine/screens.h"
 #include "platform/files/assets.h"
@@ -52,15 +53,15 @@ struct LevelButton {
     std::uint32_t color;
 };
 
-constexpr std::array<LevelButton, 5> kRussianButtons = {{{Level::Рус1, 3600, 8250, 0x00FFFFC0},
-                                                         {Level::Рус2, 4440, 8250, 0x00FFFF80},
-                                                         {Level::Рус3, 5280, 8250, 0x00FFFF00},
-                                                         {Level::Рус4, 6120, 8250, 0x00C0C000},
-                                                         {Level::Рус5, 6990, 8250, 0x00C0C000}}};
-constexpr std::array<LevelButton, 4> kEnglishButtons = {{{Level::Анг1, 8520, 8280, 0x00FFC0FF},
-                                                         {Level::Анг2, 9360, 8280, 0x00FF80FF},
-                                                         {Level::Анг3, 10200, 8280, 0x00FF00FF},
-                                                         {Level::Анг4, 11040, 8280, 0x00C000C0}}};
+constexpr std::array<LevelButton, 5> kRussianButtons = {{{Level::Russian1, 3600, 8250, 0x00FFFFC0},
+                                                         {Level::Russian2, 4440, 8250, 0x00FFFF80},
+                                                         {Level::Russian3, 5280, 8250, 0x00FFFF00},
+                                                         {Level::Russian4, 6120, 8250, 0x00C0C000},
+                                                         {Level::Russian5, 6990, 8250, 0x00C0C000}}};
+constexpr std::array<LevelButton, 4> kEnglishButtons = {{{Level::English1, 8520, 8280, 0x00FFC0FF},
+                                                         {Level::English2, 9360, 8280, 0x00FF80FF},
+                                                         {Level::English3, 10200, 8280, 0x00FF00FF},
+                                                         {Level::English4, 11040, 8280, 0x00C000C0}}};
 static_assert(kRussianButtons.size() + kEnglishButtons.size() == kLevelCount, "a level without a button");
 constexpr double kLevelButtonSide = 612;
 
@@ -71,13 +72,13 @@ constexpr double kMinutesLabelWidth = 5316;
 
 }  // namespace
 
-Титул::Титул(Context& context, QWidget* parent) : Form(context, parent) {
+TitleScreen::TitleScreen(Context& context, QWidget* parent) : Form(context, parent) {
     setBackground(bgr::kGreen, assetPath("pictures/background_title.svg"));
     buildControls();
     connectHandlers();
 }
 
-void Титул::buildControls() {
+void TitleScreen::buildControls() {
     const QFont labelFont = arialFont(9.75, true);
     const QFont boxFont = arialFont(16.5, false);
     const auto label = [&](const QString& caption, double left, double top) {
@@ -88,93 +89,117 @@ void Титул::buildControls() {
         return made;
     };
 
-    Image1 = new Picture(assetPath("pictures/banner.svg"), this);
-    setTwipsGeometry(Image1, 2856, 1752, 9456, 792);
-    Image2 = new Picture(assetPath("pictures/title_right.svg"), this);
-    setTwipsGeometry(Image2, 11760, 2670, 2535, 2655);
-    Picture1 = new Picture(assetPath("pictures/title_left.svg"), this);
-    Picture1->setBackColor(bgr::kGreen);
-    setTwipsGeometry(Picture1, 1560, 4440, 2655, 2415);
+    banner = new Picture(assetPath("pictures/banner.svg"), this);
+    setTwipsGeometry(banner, 2856, 1752, 9456, 792);
+    rightPicture = new Picture(assetPath("pictures/title_right.svg"), this);
+    setTwipsGeometry(rightPicture, 11760, 2670, 2535, 2655);
+    leftPicture = new Picture(assetPath("pictures/title_left.svg"), this);
+    leftPicture->setBackColor(bgr::kGreen);
+    setTwipsGeometry(leftPicture, 1560, 4440, 2655, 2415);
 
-    Label1 = label(QString(), 7725, 4470);
-    Label1->setBackColor(bgr::kRed);
-    Label2 = new Label(QStringLiteral("Введите время работы в минутах"), bgr::kNavy, labelFont, this);
-    Label2->setAlignment(Qt::AlignCenter);
-    Label2->setBackColor(bgr::kRed);
-    setTwipsGeometry(Label2, 5100, 5832, kMinutesLabelWidth, 384);
+    promptLabel = label(QString(), 7725, 4470);
+    promptLabel->setBackColor(bgr::kRed);
+    minutesCaption = new Label(QStringLiteral("Введите время работы в минутах"), bgr::kNavy, labelFont, this);
+    minutesCaption->setAlignment(Qt::AlignCenter);
+    minutesCaption->setBackColor(bgr::kRed);
+    setTwipsGeometry(minutesCaption, 5100, 5832, kMinutesLabelWidth, 384);
 
     // The surname box comes first in the focus order, so a pupil can start typing at once.
-    Text1 = new TextBox(bgr::kYellow, bgr::kNavy, boxFont, this);
-    setTwipsGeometry(Text1, 5400, 5100, 4572, 435);
-    Text2 = new TextBox(bgr::kYellow, bgr::kBlack, boxFont, this);
-    setTwipsGeometry(Text2, 6534, 6240, 2172, 420);
+    surnameBox = new TextBox(bgr::kYellow, bgr::kNavy, boxFont, this);
+    setTwipsGeometry(surnameBox, 5400, 5100, 4572, 435);
+    minutesBox = new TextBox(bgr::kYellow, bgr::kBlack, boxFont, this);
+    setTwipsGeometry(minutesBox, 6534, 6240, 2172, 420);
 
     const QFont levelFont = arialFont(14.25, true);
     for (std::size_t i = 0; i < kRussianButtons.size(); ++i) {
         const LevelButton& made = kRussianButtons[i];
-        Русск[i] = new Button(QString::number(i + 1), made.color, levelFont, this);
-        setTwipsGeometry(Русск[i], made.left, made.top, kLevelButtonSide, kLevelButtonSide);
+        russianLevelButtons[i] = new Button(QString::number(i + 1), made.color, levelFont, this);
+        setTwipsGeometry(russianLevelButtons[i], made.left, made.top, kLevelButtonSide, kLevelButtonSide);
     }
     for (std::size_t i = 0; i < kEnglishButtons.size(); ++i) {
         const LevelButton& made = kEnglishButtons[i];
-        А[i] = new Button(QString::number(i + 1), made.color, levelFont, this);
-        setTwipsGeometry(А[i], made.left, made.top, kLevelButtonSide, kLevelButtonSide);
+        englishLevelButtons[i] = new Button(QString::number(i + 1), made.color, levelFont, this);
+        setTwipsGeometry(englishLevelButtons[i], made.left, made.top, kLevelButtonSide, kLevelButtonSide);
     }
-    Label3 = label(QStringLiteral("Русский"), 4920, 7800);
-    Label4 = label(QStringLiteral("English"), 9240, 7800);
-    Ур_сложР = label(QStringLiteral("Уровень сложности"), 4320, 9000);
-    Ур_слА = label(QStringLiteral("Уровень сложности"), 8520, 9000);
+    russianCaption = label(QStringLiteral("Русский"), 4920, 7800);
+    englishCaption = label(QStringLiteral("English"), 9240, 7800);
+    russianLevelsCaption = label(QStringLiteral("Уровень сложности"), 4320, 9000);
+    englishLevelsCaption = label(QStringLiteral("Уровень сложности"), 8520, 9000);
 
-    Рез_тат = new Button(QStringLiteral("Результат"), bgr::kRed, labelFont, this);
-    setTwipsGeometry(Рез_тат, 10680, 10440, 1572, 492);
-    Справ = new Label(QStringLiteral("О программе"), bgr::kNavy, labelFont, this);
-    Справ->setAlignment(Qt::AlignCenter);
-    Справ->setBackColor(bgr::kYellow);
-    Справ->setOpaque(true);
-    Справ->setCursor(Qt::PointingHandCursor);
-    setTwipsGeometry(Справ, 2760, kAboutRowTop, 1815, 285);
+    resultsButton = new Button(QStringLiteral("Результат"), bgr::kRed, labelFont, this);
+    setTwipsGeometry(resultsButton, 10680, 10440, 1572, 492);
+    aboutLink = new Label(QStringLiteral("О программе"), bgr::kNavy, labelFont, this);
+    aboutLink->setAlignment(Qt::AlignCenter);
+    aboutLink->setBackColor(bgr::kYellow);
+    aboutLink->setOpaque(true);
+    aboutLink->setCursor(Qt::PointingHandCursor);
+    setTwipsGeometry(aboutLink, 2760, kAboutRowTop, 1815, 285);
 
-    for (QWidget* row : std::initializer_list<QWidget*>{Label3, Label4, Ур_сложР, Ур_слА, Справ}) {
+    for (QWidget* row : std::initializer_list<QWidget*>{russianCaption, englishCaption, russianLevelsCaption,
+                                                        englishLevelsCaption, aboutLink}) {
         designedRows_.emplace_back(row, twipsTop(row));
     }
-    for (Button* button : Русск) {
+    for (Button* button : russianLevelButtons) {
         designedRows_.emplace_back(button, twipsTop(button));
     }
-    for (Button* button : А) {
+    for (Button* button : englishLevelButtons) {
         designedRows_.emplace_back(button, twipsTop(button));
     }
+
+    design::nameControls(design::kTitleScreen, {{"surnameBox", surnameBox},
+                                                {"minutesBox", minutesBox},
+                                                {"promptLabel", promptLabel},
+                                                {"minutesCaption", minutesCaption},
+                                                {"russianCaption", russianCaption},
+                                                {"englishCaption", englishCaption},
+                                                {"russianLevelsCaption", russianLevelsCaption},
+                                                {"englishLevelsCaption", englishLevelsCaption},
+                                                {"russianLevelButtons[0]", russianLevelButtons[0]},
+                                                {"russianLevelButtons[1]", russianLevelButtons[1]},
+                                                {"russianLevelButtons[2]", russianLevelButtons[2]},
+                                                {"russianLevelButtons[3]", russianLevelButtons[3]},
+                                                {"russianLevelButtons[4]", russianLevelButtons[4]},
+                                                {"englishLevelButtons[0]", englishLevelButtons[0]},
+                                                {"englishLevelButtons[1]", englishLevelButtons[1]},
+                                                {"englishLevelButtons[2]", englishLevelButtons[2]},
+                                                {"englishLevelButtons[3]", englishLevelButtons[3]},
+                                                {"resultsButton", resultsButton},
+                                                {"aboutLink", aboutLink},
+                                                {"banner", banner},
+                                                {"rightPicture", rightPicture},
+                                                {"leftPicture", leftPicture}});
 }
 
-void Титул::connectHandlers() {
-    on(Text1, {.keyDown = [this](int& keyCode, int) { surnameKeyDown(keyCode); },
-               .keyPress = [this](int& character) { surnameKeyPress(character); }});
-    connect(Text1, &QLineEdit::textChanged, this, [this](const QString& text) {
+void TitleScreen::connectHandlers() {
+    on(surnameBox, {.keyDown = [this](int& keyCode, int) { surnameKeyDown(keyCode); },
+                    .keyPress = [this](int& character) { surnameKeyPress(character); }});
+    connect(surnameBox, &QLineEdit::textChanged, this, [this](const QString& text) {
         record().surname = text;
-        Label1->setOpaque(false);
+        promptLabel->setOpaque(false);
     });
-    on(Text2, {.keyPress = [this](int& character) { minutesKeyPress(character); }});
-    connect(Text2, &QLineEdit::textChanged, this, [this] { minutesChanged(); });
+    on(minutesBox, {.keyPress = [this](int& character) { minutesKeyPress(character); }});
+    connect(minutesBox, &QLineEdit::textChanged, this, [this] { minutesChanged(); });
 
-    for (std::size_t i = 0; i < Русск.size(); ++i) {
-        connect(Русск[i], &QPushButton::clicked, this,
+    for (std::size_t i = 0; i < russianLevelButtons.size(); ++i) {
+        connect(russianLevelButtons[i], &QPushButton::clicked, this,
                 [this, level = kRussianButtons[i].level] { openLevel(level, sound::kStandardAlert); });
     }
-    for (std::size_t i = 0; i < А.size(); ++i) {
+    for (std::size_t i = 0; i < englishLevelButtons.size(); ++i) {
         const char* alert = i == 0 ? sound::kAlert : sound::kStandardAlert;
-        connect(А[i], &QPushButton::clicked, this,
+        connect(englishLevelButtons[i], &QPushButton::clicked, this,
                 [this, level = kEnglishButtons[i].level, alert] { openLevel(level, alert); });
     }
-    connect(Рез_тат, &QPushButton::clicked, this, [this] {
+    connect(resultsButton, &QPushButton::clicked, this, [this] {
         platform().sounds.play(sound::kClick);
-        screens().show(ScreenId::Рез);
+        screens().show(ScreenId::Results);
     });
-    connect(Справ, &Label::clicked, this, [this] {
+    connect(aboutLink, &Label::clicked, this, [this] {
         platform().sounds.play(sound::kClick);
-        screens().show(ScreenId::Справка);
+        screens().show(ScreenId::About);
     });
 }
 
-void Титул::activate() {
+void TitleScreen::activate() {
     platform().layouts.activate(KeyboardLayouts::kRussian);
     platform().sounds.play(sound::kStartUp);
     arrange();
@@ -183,20 +208,20 @@ void Титул::activate() {
     setPrompt(kPrompt);
 }
 
-void Титул::arrange() {
+void TitleScreen::arrange() {
     fillDisplay();
     const QSizeF display = displayTwips();
     // The minutes label is narrowed on a small display; each arranging starts from its designed width.
-    setTwipsGeometry(Label2, twipsLeft(Label2), twipsTop(Label2), kMinutesLabelWidth,
-                     twipsSize(Label2).height());
-    place(Image1, display, 0.5, 0.1);
-    place(Image2, display, 0.9, 0.32);
-    place(Picture1, display, 0.08, 0.25);
-    place(Label1, display, 0.5, 0.24);
-    place(Label2, display, 0.5, 0.35);
-    place(Text1, display, 0.5, 0.29);
-    place(Text2, display, 0.5, 0.4);
-    moveTwips(Рез_тат, freeShareLeft(Рез_тат, display, 0.77), display.height() * 0.85);
+    setTwipsGeometry(minutesCaption, twipsLeft(minutesCaption), twipsTop(minutesCaption), kMinutesLabelWidth,
+                     twipsSize(minutesCaption).height());
+    place(banner, display, 0.5, 0.1);
+    place(rightPicture, display, 0.9, 0.32);
+    place(leftPicture, display, 0.08, 0.25);
+    place(promptLabel, display, 0.5, 0.24);
+    place(minutesCaption, display, 0.5, 0.35);
+    place(surnameBox, display, 0.5, 0.29);
+    place(minutesBox, display, 0.5, 0.4);
+    moveTwips(resultsButton, freeShareLeft(resultsButton, display, 0.77), display.height() * 0.85);
     fitSmallDisplay(display);
 }
 
@@ -204,7 +229,7 @@ void Титул::arrange() {
 // level buttons first) or into each other. There the rows under the boxes move up as one, "Результат"
 // joins the row of "О программе" at its own left, the minutes label keeps only its text's width, and
 // the prompt is centred on whatever it says, so nothing overlaps the pictures beside it.
-void Титул::fitSmallDisplay(QSizeF display) {
+void TitleScreen::fitSmallDisplay(QSizeF display) {
     smallDisplay_ = belowDesignedSize(display);
     if (!smallDisplay_) {
         for (const auto& [row, top] : designedRows_) {
@@ -212,48 +237,49 @@ void Титул::fitSmallDisplay(QSizeF display) {
         }
         return;
     }
-    const double lowest = kAboutRowTop + twipsSize(Рез_тат).height();
+    const double lowest = kAboutRowTop + twipsSize(resultsButton).height();
     const double lift = std::max(0.0, lowest + kSmallDisplayMargin - display.height());
     for (const auto& [row, top] : designedRows_) {
         moveTwips(row, twipsLeft(row), top - lift);
     }
-    moveTwips(Рез_тат, twipsLeft(Рез_тат), kAboutRowTop - lift);
-    const double minutesWidth = toTwips(Label2->sizeHint().width()) + 2 * kSmallDisplayMargin;
-    setTwipsGeometry(Label2, (display.width() - minutesWidth) / 2, twipsTop(Label2), minutesWidth,
-                     twipsSize(Label2).height());
+    moveTwips(resultsButton, twipsLeft(resultsButton), kAboutRowTop - lift);
+    const double minutesWidth = toTwips(minutesCaption->sizeHint().width()) + 2 * kSmallDisplayMargin;
+    setTwipsGeometry(minutesCaption, (display.width() - minutesWidth) / 2, twipsTop(minutesCaption),
+                     minutesWidth, twipsSize(minutesCaption).height());
 }
 
-void Титул::setPrompt(const char* caption) {
-    Label1->setCaption(QString::fromUtf8(caption));
+void TitleScreen::setPrompt(const char* caption) {
+    promptLabel->setCaption(QString::fromUtf8(caption));
     if (smallDisplay_) {
-        moveTwips(Label1, freeShareLeft(Label1, displayTwips(), 0.5), twipsTop(Label1));
+        moveTwips(promptLabel, freeShareLeft(promptLabel, displayTwips(), 0.5), twipsTop(promptLabel));
     }
 }
 
-Button* Титул::levelButton(Level level) const {
+Button* TitleScreen::levelButton(Level level) const {
     const auto index = std::size_t(level);
-    return index < Русск.size() ? Русск[index] : А[index - Русск.size()];
+    return index < russianLevelButtons.size() ? russianLevelButtons[index]
+                                              : englishLevelButtons[index - russianLevelButtons.size()];
 }
 
-void Титул::disableLevel(Level level) {
+void TitleScreen::disableLevel(Level level) {
     levelButton(level)->setEnabled(false);
 }
 
-void Титул::surnameKeyDown(int& keyCode) {
+void TitleScreen::surnameKeyDown(int& keyCode) {
     if (keyCode == vk::kAlt) {
         platform().sounds.play(sound::kClick);
         setPrompt(kPrompt);
-        Label1->setOpaque(false);
+        promptLabel->setOpaque(false);
     } else if (keyCode == vk::kCapsLock) {
         keyCode = 0;
     }
 }
 
-void Титул::surnameKeyPress(int& character) {
+void TitleScreen::surnameKeyPress(int& character) {
     if (isLatinOnRussianKey(character)) {
         character = 0;
         setPrompt(kSwitchLayout);
-        highlight(Label1);
+        highlight(promptLabel);
         platform().sounds.play(sound::kStandardAlert);
     }
     if (character < 125 && character != kBackspace && character != kSpace) {
@@ -261,7 +287,7 @@ void Титул::surnameKeyPress(int& character) {
     }
 }
 
-void Титул::minutesKeyPress(int& character) {
+void TitleScreen::minutesKeyPress(int& character) {
     if (character > '9' || (character < '0' && character != kBackspace)) {
         character = 0;
         return;
@@ -270,49 +296,49 @@ void Титул::minutesKeyPress(int& character) {
         return;
     }
     // A budget longer than 546 minutes cannot be timed: the digit that would make one is refused.
-    QString after = Text2->text();
-    if (Text2->hasSelectedText()) {
-        after.remove(Text2->selectionStart(), Text2->selectedText().size());
-        after.insert(Text2->selectionStart(), QChar(character));
+    QString after = minutesBox->text();
+    if (minutesBox->hasSelectedText()) {
+        after.remove(minutesBox->selectionStart(), minutesBox->selectedText().size());
+        after.insert(minutesBox->selectionStart(), QChar(character));
     } else {
-        after.insert(Text2->cursorPosition(), QChar(character));
+        after.insert(minutesBox->cursorPosition(), QChar(character));
     }
     if (minutesIn(after) > kMaxBudgetMinutes) {
         character = 0;
     }
 }
 
-void Титул::minutesChanged() {
-    const Int16 minutes = saturated(minutesIn(Text2->text()));
+void TitleScreen::minutesChanged() {
+    const Int16 minutes = saturated(minutesIn(minutesBox->text()));
     for (Level level : kAllLevels) {
-        if (level != Level::Рус5) {
+        if (level != Level::Russian5) {
             record()[level].budget = minutes;
         }
     }
-    Label2->setOpaque(false);
+    minutesCaption->setOpaque(false);
 }
 
-void Титул::highlight(Label* label) {
+void TitleScreen::highlight(Label* label) {
     label->setBackColor(bgr::kRed);
     label->setOpaque(true);
 }
 
-void Титул::openLevel(Level level, const char* alertSound) {
-    if (Text1->text().isEmpty()) {
+void TitleScreen::openLevel(Level level, const char* alertSound) {
+    if (surnameBox->text().isEmpty()) {
         platform().sounds.play(alertSound);
-        highlight(Label1);
-        Text1->setFocus(Qt::OtherFocusReason);
+        highlight(promptLabel);
+        surnameBox->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (Text2->text().isEmpty()) {
+    if (minutesBox->text().isEmpty()) {
         platform().sounds.play(alertSound);
-        highlight(Label2);
-        Text2->setFocus(Qt::OtherFocusReason);
+        highlight(minutesCaption);
+        minutesBox->setFocus(Qt::OtherFocusReason);
         return;
     }
     platform().sounds.play(sound::kClick);
     LevelStats& stats = record()[level];
-    const int minutes = minutesIn(Text2->text());
+    const int minutes = minutesIn(minutesBox->text());
     // A level whose time already ran out once gets the minutes typed now on top of the whole minutes
     // already worked, since its seconds go on from where they stopped.
     const int budget = stats.finishedRuns > 0 ? stats.seconds / 60 + minutes : minutes;

@@ -11,9 +11,10 @@
 namespace vexar {
 
 // The title screen: the pupil types a surname and minutes and picks one of the nine levels.
-class Титул : public Form, public LevelMenu {
+class TitleScreen : public Form, public LevelMenu {
+    Q_OBJECT
   public:
-    Титул(Context& context, QWidget* parent);
+    TitleScreen(Context& context, QWidget* parent);
 
     void activate() override;
     void arrange() override;
@@ -22,27 +23,27 @@ class Титул : public Form, public LevelMenu {
 
     // The Russian level 4 cannot be opened again once its time has run out.
     void disableLevel(Level level) override;
-    // Русск1 … Русск5 and А1 … А4, in the order of the levels.
+    // The Russian buttons 1 … 5, then the English 1 … 4, in the order of the levels.
     Button* levelButton(Level level) const;
 
     static constexpr const char* kPrompt = "Введите свою фамилию";
     static constexpr const char* kSwitchLayout = "Переключите клавиатуру на русский шрифт!";
 
-    TextBox* Text1;
-    TextBox* Text2;
-    Label* Label1;
-    Label* Label2;
-    std::array<Button*, 5> Русск{};
-    std::array<Button*, 4> А{};
-    Label* Label3;
-    Label* Label4;
-    Label* Ур_сложР;
-    Label* Ур_слА;
-    Button* Рез_тат;
-    Label* Справ;
-    Picture* Image1;
-    Picture* Image2;
-    Picture* Picture1;
+    TextBox* surnameBox;
+    TextBox* minutesBox;
+    Label* promptLabel;
+    Label* minutesCaption;
+    std::array<Button*, 5> russianLevelButtons{};
+    std::array<Button*, 4> englishLevelButtons{};
+    Label* russianCaption;
+    Label* englishCaption;
+    Label* russianLevelsCaption;
+    Label* englishLevelsCaption;
+    Button* resultsButton;
+    Label* aboutLink;
+    Picture* banner;
+    Picture* rightPicture;
+    Picture* leftPicture;
 
   private:
     void buildControls();

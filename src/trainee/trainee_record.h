@@ -7,15 +7,14 @@
 #include "trainee/key_tally.h"
 
 // moc cannot read identifiers written in Cyrillic; it needs nothing from this header.
-#ifndef Q_MOC_RUN
 namespace vexar {
 
 // The nine exercise levels, in the order the results log lists them.
-enum class Level { Рус1, Рус2, Рус3, Рус4, Рус5, Анг1, Анг2, Анг3, Анг4 };
+enum class Level { Russian1, Russian2, Russian3, Russian4, Russian5, English1, English2, English3, English4 };
 inline constexpr int kLevelCount = 9;
-inline constexpr std::array<Level, kLevelCount> kAllLevels = {Level::Рус1, Level::Рус2, Level::Рус3,
-                                                              Level::Рус4, Level::Рус5, Level::Анг1,
-                                                              Level::Анг2, Level::Анг3, Level::Анг4};
+inline constexpr std::array<Level, kLevelCount> kAllLevels = {
+    Level::Russian1, Level::Russian2, Level::Russian3, Level::Russian4, Level::Russian5,
+    Level::English1, Level::English2, Level::English3, Level::English4};
 
 // Every count, time and limit is a 16-bit signed number. A long session must never overflow one, so
 // values that would leave the range stay at its edge.
@@ -56,4 +55,3 @@ struct TraineeRecord {
 };
 
 }  // namespace vexar
-#endif  // Q_MOC_RUN

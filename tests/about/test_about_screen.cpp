@@ -46,17 +46,17 @@ class TestAboutScreen : public QObject {
     Q_OBJECT
 
     std::unique_ptr<Trainer> trainer_;
-    Титул* title_ = nullptr;
+    TitleScreen* title_ = nullptr;
 
-    Справка* openAbout() {
-        QTest::mouseClick(title_->Справ, Qt::LeftButton);
-        return trainer_->screen<Справка>(ScreenId::Справка);
+    AboutScreen* openAbout() {
+        QTest::mouseClick(title_->aboutLink, Qt::LeftButton);
+        return trainer_->screen<AboutScreen>(ScreenId::About);
     }
 
   private slots:
     void init() {
         trainer_ = std::make_unique<Trainer>();
-        title_ = trainer_->screen<Титул>(ScreenId::Титул);
+        title_ = trainer_->screen<TitleScreen>(ScreenId::Title);
         QVERIFY(title_);
     }
 
@@ -128,41 +128,41 @@ class TestAboutScreen : public QObject {
     }
 
     void showsTheTextWithTheTrainersLog() {
-        const Справка* about = openAbout();
+        const AboutScreen* about = openAbout();
 
         QVERIFY(about);
         QCOMPARE(trainer_->active(), about);
-        const QString caption = about->Label1->caption();
+        const QString caption = about->textLabel->caption();
         QCOMPARE(caption.split(u'\n'), aboutText(trainer_->logPath).split(QStringLiteral("\r\n")));
         QVERIFY(caption.contains(trainer_->logPath));
     }
 
     void menuLeadsBackToTheTitleAsItWas() {
-        title_->Text1->setFocus(Qt::OtherFocusReason);
+        title_->surnameBox->setFocus(Qt::OtherFocusReason);
         trainer_->keys.type(QStringLiteral("Иванов"));
-        const Справка* about = openAbout();
+        const AboutScreen* about = openAbout();
         trainer_->fake.sounds.played.clear();
 
-        QTest::mouseClick(about->Command1, Qt::LeftButton);
+        QTest::mouseClick(about->menuButton, Qt::LeftButton);
 
         QCOMPARE(trainer_->active(), title_);
         QCOMPARE(trainer_->fake.sounds.played, QStringList({sound::kClick, sound::kStartUp}));
-        QCOMPARE(title_->Text1->text(), QStringLiteral("Иванов"));
-        QCOMPARE(title_->Label1->caption(), QString::fromUtf8(Титул::kPrompt));
+        QCOMPARE(title_->surnameBox->text(), QStringLiteral("Иванов"));
+        QCOMPARE(title_->promptLabel->caption(), QString::fromUtf8(TitleScreen::kPrompt));
     }
 
     void aSecondOpeningShowsTheSamePage() {
-        Справка* first = openAbout();
-        const QString caption = first->Label1->caption();
-        const QRect frame = first->Label1->geometry();
-        QTest::mouseClick(first->Command1, Qt::LeftButton);
+        AboutScreen* first = openAbout();
+        const QString caption = first->textLabel->caption();
+        const QRect frame = first->textLabel->geometry();
+        QTest::mouseClick(first->menuButton, Qt::LeftButton);
 
-        Справка* second = openAbout();
+        AboutScreen* second = openAbout();
 
         QCOMPARE(second, first);
         QCOMPARE(trainer_->active(), second);
-        QCOMPARE(second->Label1->caption(), caption);
-        QCOMPARE(second->Label1->geometry(), frame);
+        QCOMPARE(second->textLabel->caption(), caption);
+        QCOMPARE(second->textLabel->geometry(), frame);
     }
 };
 

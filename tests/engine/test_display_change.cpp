@@ -20,12 +20,12 @@ namespace {
 const QSize kLarge(1280, 1024);
 
 bool isWordLevel(Level level) {
-    return level == Level::Рус4 || level == Level::Рус5 || level == Level::Анг4;
+    return level == Level::Russian4 || level == Level::Russian5 || level == Level::English4;
 }
 
 bool isRussian(Level level) {
-    return level == Level::Рус1 || level == Level::Рус2 || level == Level::Рус3 || level == Level::Рус4 ||
-           level == Level::Рус5;
+    return level == Level::Russian1 || level == Level::Russian2 || level == Level::Russian3 ||
+           level == Level::Russian4 || level == Level::Russian5;
 }
 
 // Three targets in turn: letters on the symbol levels, entries of the list on the word levels.
@@ -35,7 +35,7 @@ QStringList scriptTargets(Trainer& trainer, Level level) {
         if (isWordLevel(level)) {
             const int index = 11 + i;
             trainer.fake.random.values.push_back((index - 1 + 0.5) / 100.0);
-            const words::List& list = level == Level::Анг4 ? words::kEnglishWords : words::kRussianWords;
+            const words::List& list = level == Level::English4 ? words::kEnglishWords : words::kRussianWords;
             targets << QString::fromUtf8(list[std::size_t(index)]);
         } else {
             const int code = isRussian(level) ? 0xE0 + i : 'a' + i;
@@ -48,8 +48,8 @@ QStringList scriptTargets(Trainer& trainer, Level level) {
 
 // What the screen shows as the target: the big button's caption, or on level 1 the lit key's.
 QString shownTarget(const ExerciseForm* form) {
-    if (form->Command2) {
-        return form->Command2->text();
+    if (form->targetButton) {
+        return form->targetButton->text();
     }
     for (const Button* key : form->findChildren<Button*>()) {
         if (key->backColor() == KeyboardPicture::kLitColor) {
@@ -67,10 +67,20 @@ void clickWhereShown(QWidget* control) {
     Trainer::settle();
 }
 
-QList<QWidget*> titleControls(const Титул* title) {
-    QList<QWidget*> all{title->Image1, title->Image2,  title->Picture1, title->Label1, title->Label2,
-                        title->Text1,  title->Text2,   title->Label3,   title->Label4, title->Ур_сложР,
-                        title->Ур_слА, title->Рез_тат, title->Справ};
+QList<QWidget*> titleControls(const TitleScreen* title) {
+    QList<QWidget*> all{title->banner,
+                        title->rightPicture,
+                        title->leftPicture,
+                        title->promptLabel,
+                        title->minutesCaption,
+                        title->surnameBox,
+                        title->minutesBox,
+                        title->russianCaption,
+                        title->englishCaption,
+                        title->russianLevelsCaption,
+                        title->englishLevelsCaption,
+                        title->resultsButton,
+                        title->aboutLink};
     for (Level level : kAllLevels) {
         all << title->levelButton(level);
     }
@@ -97,13 +107,13 @@ class DisplayChangeTest : public QObject {
 void DisplayChangeTest::anExerciseGoesOnMidRun_data() {
     QTest::addColumn<Level>("level");
     QTest::addColumn<QSize>("display");
-    QTest::newRow("Рус1 to 1024×768") << Level::Рус1 << QSize(1024, 768);
-    QTest::newRow("Рус1 to 800×600") << Level::Рус1 << QSize(800, 600);
-    QTest::newRow("Анг1 to 1024×600") << Level::Анг1 << QSize(1024, 600);
-    QTest::newRow("Рус2 to 1024×768") << Level::Рус2 << QSize(1024, 768);
-    QTest::newRow("Анг2 to 800×600") << Level::Анг2 << QSize(800, 600);
-    QTest::newRow("Рус4 to 1024×768") << Level::Рус4 << QSize(1024, 768);
-    QTest::newRow("Анг4 to 1600×1200") << Level::Анг4 << QSize(1600, 1200);
+    QTest::newRow("Russian1 to 1024×768") << Level::Russian1 << QSize(1024, 768);
+    QTest::newRow("Russian1 to 800×600") << Level::Russian1 << QSize(800, 600);
+    QTest::newRow("English1 to 1024×600") << Level::English1 << QSize(1024, 600);
+    QTest::newRow("Russian2 to 1024×768") << Level::Russian2 << QSize(1024, 768);
+    QTest::newRow("English2 to 800×600") << Level::English2 << QSize(800, 600);
+    QTest::newRow("Russian4 to 1024×768") << Level::Russian4 << QSize(1024, 768);
+    QTest::newRow("English4 to 1600×1200") << Level::English4 << QSize(1600, 1200);
 }
 
 void DisplayChangeTest::anExerciseGoesOnMidRun() {
@@ -116,7 +126,7 @@ void DisplayChangeTest::anExerciseGoesOnMidRun() {
         ExerciseDriver driver(trainer);
         ExerciseForm* form = driver.open(level, QStringLiteral("5"));
         const QStringList targets = scriptTargets(trainer, level);
-        form->Command22->click();
+        form->startButton->click();
         QCOMPARE(shownTarget(form), targets[0]);
         trainer.keys.type(targets[0]);
         // Half of the next target typed on the word levels; a wrong letter on the symbol levels.
@@ -137,18 +147,19 @@ void DisplayChangeTest::anExerciseGoesOnMidRun() {
         // "Результат" and the big target where the rule puts them on the new display.
         const QSizeF twips(toTwips(display.width()), toTwips(display.height()));
         if (display.width() >= 1024 && display.height() >= 768) {
-            const QSizeF result = twipsSize(form->Command1);
-            const double resultShare = level == Level::Анг4 ? 0.92 : 0.9;
-            QCOMPARE(form->Command1->pos(), QPoint(toPixels((twips.width() - result.width()) * resultShare),
-                                                   toPixels((twips.height() - result.height()) * 0.8)));
+            const QSizeF result = twipsSize(form->resultButton);
+            const double resultShare = level == Level::English4 ? 0.92 : 0.9;
+            QCOMPARE(form->resultButton->pos(),
+                     QPoint(toPixels((twips.width() - result.width()) * resultShare),
+                            toPixels((twips.height() - result.height()) * 0.8)));
         }
-        if (form->Command2 && !isWordLevel(level)) {
-            const QPoint offCentre = form->Command2->geometry().center() - area.center();
-            QVERIFY2(offCentre.manhattanLength() <= 2, qPrintable(describe(form->Command2)));
+        if (form->targetButton && !isWordLevel(level)) {
+            const QPoint offCentre = form->targetButton->geometry().center() - area.center();
+            QVERIFY2(offCentre.manhattanLength() <= 2, qPrintable(describe(form->targetButton)));
         }
-        verifyWhollyInside(
-            {form->Command1, form->Label8, form->Label9, form->Label11, form->Label12, form->ProgressBar1},
-            area);
+        verifyWhollyInside({form->resultButton, form->secondsValue, form->countValue, form->secondsCaption,
+                            form->countCaption, form->progressBar},
+                           area);
         if (QTest::currentTestFailed()) {
             return;
         }
@@ -156,7 +167,7 @@ void DisplayChangeTest::anExerciseGoesOnMidRun() {
         // The run goes on: the same target, the same half-typed entry, the same figures, the focus.
         QCOMPARE(shownTarget(form), targets[1]);
         QCOMPARE(QApplication::focusWidget(), focus);
-        QCOMPARE(form->Text1->text(), isWordLevel(level) ? half : QString());
+        QCOMPARE(form->typingBox->text(), isWordLevel(level) ? half : QString());
         const LevelStats& now = trainer.record[level];
         QCOMPARE(now.count, before.count);
         QCOMPARE(now.errors, before.errors);
@@ -168,24 +179,24 @@ void DisplayChangeTest::anExerciseGoesOnMidRun() {
         QCOMPARE(now.seconds, Int16(5));
 
         // "Результат" takes a click where it is drawn, and the results screen adds the run up.
-        clickWhereShown(form->Command1);
-        Рез* results = driver.results();
+        clickWhereShown(form->resultButton);
+        ResultsScreen* results = driver.results();
         QVERIFY(results);
         QCOMPARE(trainer.active(), results);
         QCOMPARE(results->geometry(), area);
         const QString line = results->resultLabel(level)->caption();
         const QString counted = isWordLevel(level) ? QStringLiteral("слов%1 2, время%1 5 сек")
                                                    : QStringLiteral("знаков 2, к-во ошибок %1, время 5 сек");
-        QVERIFY2(line.contains(isWordLevel(level) ? counted.arg(level == Level::Анг4 ? ":" : "")
+        QVERIFY2(line.contains(isWordLevel(level) ? counted.arg(level == Level::English4 ? ":" : "")
                                                   : counted.arg(now.errors)),
                  qPrintable(line));
         QCOMPARE(now.errors, Int16(isWordLevel(level) ? 0 : 1));
-        arranged = placesOf(form, {form->Label8, form->Label9, form->Label10});
+        arranged = placesOf(form, {form->secondsValue, form->countValue, form->errorsValue});
     }
     // The screen stands as one opened on that display from the start would.
     Trainer fresh;
     ExerciseForm* opened = ExerciseDriver(fresh).open(level, QStringLiteral("5"));
-    QCOMPARE(arranged, placesOf(opened, {opened->Label8, opened->Label9, opened->Label10}));
+    QCOMPARE(arranged, placesOf(opened, {opened->secondsValue, opened->countValue, opened->errorsValue}));
 }
 
 void DisplayChangeTest::theTitleScreenFollowsMidEntry_data() {
@@ -202,9 +213,9 @@ void DisplayChangeTest::theTitleScreenFollowsMidEntry() {
     QFETCH(QSize, display);
     const QRect area(QPoint(0, 0), display);
     Trainer trainer;
-    Титул* title = trainer.screen<Титул>(ScreenId::Титул);
-    const QList<QRect> designed = placesOf(title, {title->Label1});
-    title->Text1->setFocus(Qt::OtherFocusReason);
+    TitleScreen* title = trainer.screen<TitleScreen>(ScreenId::Title);
+    const QList<QRect> designed = placesOf(title, {title->promptLabel});
+    title->surnameBox->setFocus(Qt::OtherFocusReason);
     trainer.keys.type(QStringLiteral("Ива"));
     trainer.fake.sounds.played.clear();
 
@@ -217,21 +228,21 @@ void DisplayChangeTest::theTitleScreenFollowsMidEntry() {
     if (QTest::currentTestFailed()) {
         return;
     }
-    QCOMPARE(QApplication::focusWidget(), title->Text1);
+    QCOMPARE(QApplication::focusWidget(), title->surnameBox);
     trainer.keys.type(QStringLiteral("нов"));
-    QCOMPARE(title->Text1->text(), QStringLiteral("Иванов"));
+    QCOMPARE(title->surnameBox->text(), QStringLiteral("Иванов"));
     QCOMPARE(trainer.record.surname, QStringLiteral("Иванов"));
     QCOMPARE(trainer.fake.sounds.played, QStringList());
-    const QList<QRect> shrunk = placesOf(title, {title->Label1});
+    const QList<QRect> shrunk = placesOf(title, {title->promptLabel});
 
     QVERIFY(resizeOffscreenDisplay(kLarge));
-    QCOMPARE(placesOf(title, {title->Label1}), designed);
-    QCOMPARE(title->Text1->text(), QStringLiteral("Иванов"));
+    QCOMPARE(placesOf(title, {title->promptLabel}), designed);
+    QCOMPARE(title->surnameBox->text(), QStringLiteral("Иванов"));
 
     QVERIFY(resizeOffscreenDisplay(display));
     Trainer fresh;
-    const Титул* opened = fresh.screen<Титул>(ScreenId::Титул);
-    QCOMPARE(shrunk, placesOf(opened, {opened->Label1}));
+    const TitleScreen* opened = fresh.screen<TitleScreen>(ScreenId::Title);
+    QCOMPARE(shrunk, placesOf(opened, {opened->promptLabel}));
 }
 
 // The results screen is arranged once, when it is first shown; shown again after the display changed,
@@ -239,18 +250,18 @@ void DisplayChangeTest::theTitleScreenFollowsMidEntry() {
 void DisplayChangeTest::screensOutOfSightFollowToo() {
     Trainer trainer;
     ExerciseDriver driver(trainer);
-    Титул* title = driver.title();
-    title->Рез_тат->click();
+    TitleScreen* title = driver.title();
+    title->resultsButton->click();
     QVERIFY(driver.results());
     driver.backToTitle();
     const QSize display(800, 600);
     QVERIFY(resizeOffscreenDisplay(display));
-    clickWhereShown(title->Рез_тат);
-    Рез* results = driver.results();
+    clickWhereShown(title->resultsButton);
+    ResultsScreen* results = driver.results();
     QCOMPARE(trainer.active(), results);
     QCOMPARE(results->geometry(), QRect(QPoint(0, 0), display));
-    QCOMPARE(results->Выход->pos(), QPoint(toPixels(12000 * 0.8), toPixels(9000 * 0.9)));
-    verifyWhollyInside({results->Выход, results->В_начало}, QRect(QPoint(0, 0), display));
+    QCOMPARE(results->exitButton->pos(), QPoint(toPixels(12000 * 0.8), toPixels(9000 * 0.9)));
+    verifyWhollyInside({results->exitButton, results->backToStartButton}, QRect(QPoint(0, 0), display));
 }
 
 int main(int argc, char* argv[]) {

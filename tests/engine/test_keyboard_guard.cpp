@@ -12,7 +12,7 @@ namespace {
 
 ExerciseForm* started(Trainer& trainer, Level level) {
     ExerciseForm* form = ExerciseDriver(trainer).open(level, QStringLiteral("5"));
-    form->Command22->click();
+    form->startButton->click();
     trainer.fake.sounds.played.clear();
     return form;
 }
@@ -27,10 +27,10 @@ class KeyboardGuardTest : public QObject {
     void capsLockShowsBlinkingWarningAndCountsOnSymbolLevels_data() {
         QTest::addColumn<Level>("level");
         QTest::addColumn<int>("errorsPerWarning");
-        QTest::newRow("Рус2") << Level::Рус2 << 1;
-        QTest::newRow("Анг1") << Level::Анг1 << 1;
-        QTest::newRow("Рус4") << Level::Рус4 << 0;
-        QTest::newRow("Анг4") << Level::Анг4 << 0;
+        QTest::newRow("Russian2") << Level::Russian2 << 1;
+        QTest::newRow("English1") << Level::English1 << 1;
+        QTest::newRow("Russian4") << Level::Russian4 << 0;
+        QTest::newRow("English4") << Level::English4 << 0;
     }
     void capsLockShowsBlinkingWarningAndCountsOnSymbolLevels() {
         QFETCH(Level, level);
@@ -38,24 +38,24 @@ class KeyboardGuardTest : public QObject {
         Trainer trainer;
         ExerciseForm* form = started(trainer, level);
         trainer.keys.tap(xkey::CapsLock);
-        QVERIFY(form->Label1->isVisibleTo(form));
-        QCOMPARE(form->Label1->text(), QStringLiteral("Нажмите клавишу Caps Lock!"));
+        QVERIFY(form->capsLockWarning->isVisibleTo(form));
+        QCOMPARE(form->capsLockWarning->text(), QStringLiteral("Нажмите клавишу Caps Lock!"));
         QCOMPARE(trainer.fake.sounds.played, QStringList{"error"});
         QCOMPARE(trainer.record[level].errors, Int16(errorsPerWarning));
 
         ExerciseDriver::tick(form);
-        const std::uint32_t first = form->Label1->backColor();
+        const std::uint32_t first = form->capsLockWarning->backColor();
         ExerciseDriver::tick(form);
-        QVERIFY(first != form->Label1->backColor());
+        QVERIFY(first != form->capsLockWarning->backColor());
         QVERIFY(first == bgr::kRed || first == bgr::kYellow);
 
         trainer.keys.setCapsLock(true);
         trainer.keys.tap(xkey::CapsLock);
-        QVERIFY(!form->Label1->isVisibleTo(form));
+        QVERIFY(!form->capsLockWarning->isVisibleTo(form));
         QCOMPARE(trainer.fake.sounds.played.last(), QStringLiteral("click2"));
         QCOMPARE(trainer.record[level].errors, Int16(errorsPerWarning));
         trainer.keys.tap(xkey::CapsLock);
-        QVERIFY(form->Label1->isVisibleTo(form));
+        QVERIFY(form->capsLockWarning->isVisibleTo(form));
         QCOMPARE(trainer.record[level].errors, Int16(2 * errorsPerWarning));
     }
 
@@ -64,12 +64,13 @@ class KeyboardGuardTest : public QObject {
         QTest::addColumn<std::uint32_t>("key");
         QTest::addColumn<QPoint>("point");
         QTest::addColumn<int>("errors");
-        QTest::newRow("Рус3 left Windows") << Level::Рус3 << xkey::SuperL << QPoint(600, 10) << 1;
-        QTest::newRow("Рус2 right Windows") << Level::Рус2 << xkey::SuperR << QPoint(600, 10) << 1;
-        QTest::newRow("Анг1 menu key, from the receiver") << Level::Анг1 << xkey::Menu << QPoint(600, 1) << 1;
-        QTest::newRow("Рус4 counts nothing") << Level::Рус4 << xkey::SuperL << QPoint(600, 10) << 0;
-        QTest::newRow("Анг4 counts nothing") << Level::Анг4 << xkey::Menu << QPoint(600, 10) << 0;
-        QTest::newRow("Рус5 counts nothing") << Level::Рус5 << xkey::SuperR << QPoint(600, 10) << 0;
+        QTest::newRow("Russian3 left Windows") << Level::Russian3 << xkey::SuperL << QPoint(600, 10) << 1;
+        QTest::newRow("Russian2 right Windows") << Level::Russian2 << xkey::SuperR << QPoint(600, 10) << 1;
+        QTest::newRow("English1 menu key, from the receiver")
+            << Level::English1 << xkey::Menu << QPoint(600, 1) << 1;
+        QTest::newRow("Russian4 counts nothing") << Level::Russian4 << xkey::SuperL << QPoint(600, 10) << 0;
+        QTest::newRow("English4 counts nothing") << Level::English4 << xkey::Menu << QPoint(600, 10) << 0;
+        QTest::newRow("Russian5 counts nothing") << Level::Russian5 << xkey::SuperR << QPoint(600, 10) << 0;
     }
     void windowsKeysRecover() {
         QFETCH(Level, level);
@@ -83,15 +84,15 @@ class KeyboardGuardTest : public QObject {
         QVERIFY(trainer.fake.pointer.clicks > 0);
         QVERIFY(trainer.fake.sounds.played.contains(QStringLiteral("error")));
         QCOMPARE(trainer.record[level].errors, Int16(errors));
-        QCOMPARE(form->Timer1->interval(), 0);
+        QCOMPARE(form->recoveryTimer->interval(), 0);
         // The screen takes keys again: a Caps Lock right after is handled as usual.
         trainer.keys.tap(xkey::CapsLock);
-        QVERIFY(form->Label1->isVisibleTo(form));
+        QVERIFY(form->capsLockWarning->isVisibleTo(form));
     }
 
     void secondWindowsKeyDuringRecoveryStillEnds() {
         Trainer trainer;
-        ExerciseForm* form = started(trainer, Level::Рус2);
+        ExerciseForm* form = started(trainer, Level::Russian2);
         bool pressedDuringRecovery = false;
         // The first click of the recovery lets a second Windows key arrive while the first still runs.
         QMetaObject::invokeMethod(
@@ -103,29 +104,29 @@ class KeyboardGuardTest : public QObject {
             Qt::QueuedConnection);
         trainer.keys.tap(xkey::SuperL);
         QVERIFY(pressedDuringRecovery);
-        QCOMPARE(trainer.record[Level::Рус2].errors, Int16(1));
-        QCOMPARE(form->Timer1->interval(), 0);
+        QCOMPARE(trainer.record[Level::Russian2].errors, Int16(1));
+        QCOMPARE(form->recoveryTimer->interval(), 0);
         trainer.keys.tap(xkey::SuperL);
-        QCOMPARE(trainer.record[Level::Рус2].errors, Int16(2));
+        QCOMPARE(trainer.record[Level::Russian2].errors, Int16(2));
     }
 
     void recoveryEndsWhenTheFastTimerCannotTick() {
         Trainer trainer;
-        ExerciseForm* form = started(trainer, Level::Рус3);
+        ExerciseForm* form = started(trainer, Level::Russian3);
         // Every click stops the fast timer again, so its ten ticks never come.
-        trainer.fake.pointer.onClick = [form] { form->Timer1->setInterval(0); };
+        trainer.fake.pointer.onClick = [form] { form->recoveryTimer->setInterval(0); };
         trainer.keys.tap(xkey::SuperL);
         QVERIFY(trainer.fake.pointer.clicks > 0);
-        QCOMPARE(trainer.record[Level::Рус3].errors, Int16(1));
-        QCOMPARE(form->Timer1->interval(), 0);
+        QCOMPARE(trainer.record[Level::Russian3].errors, Int16(1));
+        QCOMPARE(form->recoveryTimer->interval(), 0);
         trainer.keys.tap(xkey::CapsLock);
-        QVERIFY(form->Label1->isVisibleTo(form));
+        QVERIFY(form->capsLockWarning->isVisibleTo(form));
     }
 
     void aCorrectKeyDuringRecoveryLeavesItsFastTimerRunning() {
         Trainer trainer;
-        ExerciseForm* form = started(trainer, Level::Рус2);
-        const QString target = form->Command2->text();
+        ExerciseForm* form = started(trainer, Level::Russian2);
+        const QString target = form->targetButton->text();
         bool typed = false;
         QList<int> intervalsAfterTheKey;
         // The first click of the recovery types the symbol shown, which brings the next one as Start does.
@@ -134,16 +135,16 @@ class KeyboardGuardTest : public QObject {
                 typed = true;
                 trainer.keys.type(target);
             } else {
-                intervalsAfterTheKey << form->Timer1->interval();
+                intervalsAfterTheKey << form->recoveryTimer->interval();
             }
         };
 
         trainer.keys.tap(xkey::SuperL);
 
-        QCOMPARE(trainer.record[Level::Рус2].count, Int16(1));
+        QCOMPARE(trainer.record[Level::Russian2].count, Int16(1));
         QVERIFY(!intervalsAfterTheKey.isEmpty());
         QCOMPARE(intervalsAfterTheKey, QList<int>(intervalsAfterTheKey.size(), 1));
-        QCOMPARE(form->Timer1->interval(), 0);
+        QCOMPARE(form->recoveryTimer->interval(), 0);
     }
 
     void leaveKeys_data() {
@@ -156,9 +157,9 @@ class KeyboardGuardTest : public QObject {
             {"Up", xkey::Up},         {"Right", xkey::Right},
             {"Down", xkey::Down}};
         for (const auto& [name, key] : keys) {
-            QTest::addRow("Рус2 %s", name) << Level::Рус2 << key << 1;
-            QTest::addRow("Анг2 %s", name) << Level::Анг2 << key << 1;
-            QTest::addRow("Рус4 %s", name) << Level::Рус4 << key << 0;
+            QTest::addRow("Russian2 %s", name) << Level::Russian2 << key << 1;
+            QTest::addRow("English2 %s", name) << Level::English2 << key << 1;
+            QTest::addRow("Russian4 %s", name) << Level::Russian4 << key << 0;
         }
     }
     void leaveKeys() {
@@ -177,12 +178,12 @@ class KeyboardGuardTest : public QObject {
         QTest::addColumn<Level>("level");
         QTest::addColumn<std::uint32_t>("key");
         QTest::addColumn<int>("stored");
-        QTest::newRow("Рус2 Num Lock") << Level::Рус2 << xkey::NumLock << 0;
-        QTest::newRow("Рус2 key right of the full stop") << Level::Рус2 << xkey::Slash << 0;
-        QTest::newRow("Анг1 Num Lock") << Level::Анг1 << xkey::NumLock << 0;
-        QTest::newRow("Рус4 Num Lock") << Level::Рус4 << xkey::NumLock << 144;
-        QTest::newRow("Анг4 key right of the full stop") << Level::Анг4 << xkey::Slash << 191;
-        QTest::newRow("Рус2 Space is stored as it is") << Level::Рус2 << xkey::Space << 32;
+        QTest::newRow("Russian2 Num Lock") << Level::Russian2 << xkey::NumLock << 0;
+        QTest::newRow("Russian2 key right of the full stop") << Level::Russian2 << xkey::Slash << 0;
+        QTest::newRow("English1 Num Lock") << Level::English1 << xkey::NumLock << 0;
+        QTest::newRow("Russian4 Num Lock") << Level::Russian4 << xkey::NumLock << 144;
+        QTest::newRow("English4 key right of the full stop") << Level::English4 << xkey::Slash << 191;
+        QTest::newRow("Russian2 Space is stored as it is") << Level::Russian2 << xkey::Space << 32;
     }
     void numLockAndKeyRightOfFullStopStoredAsZeroOnSymbolLevels() {
         QFETCH(Level, level);
@@ -197,22 +198,22 @@ class KeyboardGuardTest : public QObject {
 
     void focusReturnsToTheKeyReceiver() {
         Trainer trainer;
-        ExerciseForm* form = started(trainer, Level::Рус2);
-        QCOMPARE(QApplication::focusWidget(), form->Command26);
-        form->Command1->setFocus();
+        ExerciseForm* form = started(trainer, Level::Russian2);
+        QCOMPARE(QApplication::focusWidget(), form->keyReceiver);
+        form->resultButton->setFocus();
         trainer.keys.tap(xkey::ShiftL);
-        QCOMPARE(QApplication::focusWidget(), form->Command26);
+        QCOMPARE(QApplication::focusWidget(), form->keyReceiver);
 
-        QTest::mousePress(form->Command2, Qt::LeftButton);
-        QTest::mouseRelease(form->Command2, Qt::LeftButton);
+        QTest::mousePress(form->targetButton, Qt::LeftButton);
+        QTest::mouseRelease(form->targetButton, Qt::LeftButton);
         Trainer::settle();
-        QCOMPARE(QApplication::focusWidget(), form->Command26);
+        QCOMPARE(QApplication::focusWidget(), form->keyReceiver);
 
-        ExerciseForm* words = started(trainer, Level::Рус4);
-        QCOMPARE(QApplication::focusWidget(), words->Text1);
-        words->Command1->setFocus();
+        ExerciseForm* words = started(trainer, Level::Russian4);
+        QCOMPARE(QApplication::focusWidget(), words->typingBox);
+        words->resultButton->setFocus();
         trainer.keys.tap(xkey::ShiftL);
-        QCOMPARE(QApplication::focusWidget(), words->Text1);
+        QCOMPARE(QApplication::focusWidget(), words->typingBox);
     }
 
     void startButtonKeys_data() {
@@ -220,12 +221,12 @@ class KeyboardGuardTest : public QObject {
         QTest::addColumn<std::uint32_t>("key");
         QTest::addColumn<bool>("starts");
         QTest::addColumn<QString>("sound");
-        QTest::newRow("Рус2 Space cancelled") << Level::Рус2 << xkey::Space << false << "";
-        QTest::newRow("Рус2 Enter starts") << Level::Рус2 << xkey::Enter << true << "";
-        QTest::newRow("Рус2 Alt clicks") << Level::Рус2 << xkey::AltL << false << "click2";
-        QTest::newRow("Рус3 Alt silent") << Level::Рус3 << xkey::AltL << false << "";
-        QTest::newRow("Анг1 Space starts") << Level::Анг1 << xkey::Space << true << "";
-        QTest::newRow("Анг4 Alt does nothing") << Level::Анг4 << xkey::AltL << false << "";
+        QTest::newRow("Russian2 Space cancelled") << Level::Russian2 << xkey::Space << false << "";
+        QTest::newRow("Russian2 Enter starts") << Level::Russian2 << xkey::Enter << true << "";
+        QTest::newRow("Russian2 Alt clicks") << Level::Russian2 << xkey::AltL << false << "click2";
+        QTest::newRow("Russian3 Alt silent") << Level::Russian3 << xkey::AltL << false << "";
+        QTest::newRow("English1 Space starts") << Level::English1 << xkey::Space << true << "";
+        QTest::newRow("English4 Alt does nothing") << Level::English4 << xkey::AltL << false << "";
     }
     void startButtonKeys() {
         QFETCH(Level, level);
@@ -235,25 +236,25 @@ class KeyboardGuardTest : public QObject {
         Trainer trainer;
         ExerciseForm* form = ExerciseDriver(trainer).open(level, QStringLiteral("5"));
         trainer.keys.tap(xkey::CapsLock);  // shows the warning, so that Alt can hide it
-        form->Command22->setFocus();
+        form->startButton->setFocus();
         trainer.fake.sounds.played.clear();
         trainer.keys.press(key);
-        QCOMPARE(form->Command22->isVisibleTo(form), !starts);
+        QCOMPARE(form->startButton->isVisibleTo(form), !starts);
         if (!sound.isEmpty()) {
             QCOMPARE(trainer.fake.sounds.played, QStringList{sound});
         }
         if (key == xkey::AltL) {
-            QCOMPARE(form->Label1->isVisibleTo(form), level == Level::Анг4);
+            QCOMPARE(form->capsLockWarning->isVisibleTo(form), level == Level::English4);
         }
     }
 
     void altF4_data() {
         QTest::addColumn<Level>("level");
         QTest::addColumn<bool>("closes");
-        QTest::newRow("Рус2 refuses") << Level::Рус2 << false;
-        QTest::newRow("Рус4 refuses") << Level::Рус4 << false;
-        QTest::newRow("Рус3 closes") << Level::Рус3 << true;
-        QTest::newRow("Анг3 closes") << Level::Анг3 << true;
+        QTest::newRow("Russian2 refuses") << Level::Russian2 << false;
+        QTest::newRow("Russian4 refuses") << Level::Russian4 << false;
+        QTest::newRow("Russian3 closes") << Level::Russian3 << true;
+        QTest::newRow("English3 closes") << Level::English3 << true;
     }
     void altF4() {
         QFETCH(Level, level);
@@ -279,11 +280,11 @@ class KeyboardGuardTest : public QObject {
 
     void autoRepeatedKeysAreKeyDowns() {
         Trainer trainer;
-        ExerciseForm* form = started(trainer, Level::Рус4);
+        ExerciseForm* form = started(trainer, Level::Russian4);
         trainer.keys.press(38);  // ф
         trainer.keys.autoRepeat(38, 3);
         trainer.keys.release(38);
-        QCOMPARE(form->Text1->text(), QStringLiteral("фффф"));
+        QCOMPARE(form->typingBox->text(), QStringLiteral("фффф"));
     }
 };
 

@@ -56,9 +56,9 @@ class LevelTableTest : public QObject {
     void everyLevelHasAButtonAndAResultLineOfItsOwn() {
         Trainer trainer;
         ExerciseDriver driver(trainer);
-        Титул* title = driver.title();
-        trainer.screens.show(ScreenId::Рез);
-        Рез* results = driver.results();
+        TitleScreen* title = driver.title();
+        trainer.screens.show(ScreenId::Results);
+        ResultsScreen* results = driver.results();
         QSet<const QWidget*> buttons;
         QSet<const QWidget*> lines;
         for (std::size_t i = 0; i < kAllLevels.size(); ++i) {
@@ -93,8 +93,8 @@ class LevelTableTest : public QObject {
         ExerciseDriver::startWithClock(form);
         trainer.record[level].count = 3;
         ExerciseDriver::tick(form, 2);
-        form->Command1->click();
-        Рез* results = driver.results();
+        form->resultButton->click();
+        ResultsScreen* results = driver.results();
         QCOMPARE(trainer.active(), results);
         QVERIFY2(
             results->resultLabel(level)->text().startsWith(QString::fromUtf8(levelRow(level).line.prefix)),

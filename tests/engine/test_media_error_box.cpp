@@ -24,9 +24,9 @@ class MediaErrorBoxTest : public QObject {
         QFETCH(std::uint32_t, key);
         QFETCH(int, errorsWithoutTheBox);
         Trainer trainer;
-        ExerciseForm* form = ExerciseDriver(trainer).open(Level::Рус3, QStringLiteral("5"));
+        ExerciseForm* form = ExerciseDriver(trainer).open(Level::Russian3, QStringLiteral("5"));
         trainer.fake.random.values = {(0xE6 - 33 + 0.5) / 223.0};  // ж
-        form->Command22->click();
+        form->startButton->click();
         MediaErrorBox errors(&trainer.screens);
 
         errors.show(QStringLiteral("Не удалось выполнить команду «Play ж230.mp3»: нет файла."));
@@ -34,26 +34,26 @@ class MediaErrorBoxTest : public QObject {
         QVERIFY(box && box->isVisible());
         QCOMPARE(QApplication::activeModalWidget(), box);
         // The screen went on: the symbol is set and the Start button is away.
-        QCOMPARE(form->Command2->text(), QStringLiteral("ж"));
-        QVERIFY(!form->Command22->isVisible());
-        const LevelStats before = trainer.record[Level::Рус3];
+        QCOMPARE(form->targetButton->text(), QStringLiteral("ж"));
+        QVERIFY(!form->startButton->isVisible());
+        const LevelStats before = trainer.record[Level::Russian3];
         trainer.fake.sounds.played.clear();
 
         trainer.keys.tap(key);
         Trainer::settle();
 
         QVERIFY(!errors.box());
-        QCOMPARE(trainer.record[Level::Рус3].errors, before.errors);
-        QCOMPARE(trainer.record[Level::Рус3].count, before.count);
+        QCOMPARE(trainer.record[Level::Russian3].errors, before.errors);
+        QCOMPARE(trainer.record[Level::Russian3].count, before.count);
         QVERIFY(trainer.fake.sounds.played.isEmpty());
         QCOMPARE(trainer.fake.media.commands.size(), 1);
         // The window has the keyboard back, and the exercise takes keys again, judged as ever.
         QTRY_VERIFY(trainer.screens.isActiveWindow());
-        QCOMPARE(QApplication::focusWidget(), form->Command26);
+        QCOMPARE(QApplication::focusWidget(), form->keyReceiver);
         trainer.keys.type(QStringLiteral("ж"));
-        QCOMPARE(trainer.record[Level::Рус3].count, Int16(before.count + 1));
+        QCOMPARE(trainer.record[Level::Russian3].count, Int16(before.count + 1));
         trainer.keys.tap(key);
-        QCOMPARE(trainer.record[Level::Рус3].errors, Int16(before.errors + errorsWithoutTheBox));
+        QCOMPARE(trainer.record[Level::Russian3].errors, Int16(before.errors + errorsWithoutTheBox));
     }
 
     void aSecondMessageWhileTheBoxIsUpShowsInTheSameBox() {

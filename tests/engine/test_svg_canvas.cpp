@@ -239,19 +239,19 @@ QRgb pixelOf(QWidget* widget, QPoint point) {
 // small pictures stay.
 void SvgCanvasTest::aCoveredScreenLetsItsBackgroundGoUntilItIsShownAgain() {
     test::Trainer trainer;
-    auto* title = trainer.screen<Титул>(ScreenId::Титул);
+    auto* title = trainer.screen<TitleScreen>(ScreenId::Title);
     const QRgb plain = fromBgr(bgr::kGreen);
     const QPoint corner(4, 4);
-    const QPoint banner = title->Image1->mapTo(title, title->Image1->rect().center());
+    const QPoint banner = title->banner->mapTo(title, title->banner->rect().center());
     QTRY_VERIFY(pixelOf(title, corner) != plain);
     const QRgb pictured = pixelOf(title, corner);
     const QRgb bannerShown = pixelOf(title, banner);
 
-    trainer.screens.show(ScreenId::Справка);
+    trainer.screens.show(ScreenId::About);
     QCOMPARE(pixelOf(title, corner), plain);
     QCOMPARE(pixelOf(title, banner), bannerShown);
 
-    trainer.screens.show(ScreenId::Титул);
+    trainer.screens.show(ScreenId::Title);
     QTRY_COMPARE(pixelOf(title, corner), pictured);
 }
 

@@ -15,7 +15,7 @@ Q_DECLARE_METATYPE(vexar::Level)
 namespace {
 
 int targetOf(const ExerciseForm* form) {
-    const QString caption = form->Command2->text();
+    const QString caption = form->targetButton->text();
     return caption.size() == 1 ? cp1251::fromUnicode(caption.front()) : 0;
 }
 
@@ -30,10 +30,10 @@ class CentreSymbolTest : public QObject {
         QTest::addColumn<Level>("level");
         QTest::addColumn<QList<int>>("candidates");  // what the generator makes the formula give
         QTest::addColumn<QList<int>>("targets");     // what two Starts then show
-        QTest::newRow("Рус2") << Level::Рус2 << QList<int>{33, 57, 184, 223, 224, 224, 45, 34}
-                              << QList<int>{224, 34};
-        QTest::newRow("Анг2") << Level::Анг2 << QList<int>{35, 60, 96, 65, 122, 122, 44}
-                              << QList<int>{122, 44};
+        QTest::newRow("Russian2") << Level::Russian2 << QList<int>{33, 57, 184, 223, 224, 224, 45, 34}
+                                  << QList<int>{224, 34};
+        QTest::newRow("English2") << Level::English2 << QList<int>{35, 60, 96, 65, 122, 122, 44}
+                                  << QList<int>{122, 44};
     }
     void drawRejectsCodesOutsideTheSetAndTheLastSymbol() {
         QFETCH(Level, level);
@@ -44,11 +44,11 @@ class CentreSymbolTest : public QObject {
         for (int code : candidates) {
             trainer.fake.random.values.push_back(drawing(level, code));
         }
-        form->Command22->click();
+        form->startButton->click();
         QCOMPARE(targetOf(form), targets[0]);
         QCOMPARE(trainer.fake.random.seeds.size(), std::size_t(1));
         QCOMPARE(trainer.fake.random.seeds.front(), trainer.fake.clock.secondsSinceMidnight());
-        form->Command22->click();
+        form->startButton->click();
         QCOMPARE(targetOf(form), targets[1]);
         QCOMPARE(trainer.fake.random.seeds.size(), std::size_t(2));
         QVERIFY(trainer.fake.random.values.empty());
@@ -57,8 +57,8 @@ class CentreSymbolTest : public QObject {
     void everySymbolOfTheSetComesAndNoneTwiceInARow_data() {
         QTest::addColumn<Level>("level");
         QTest::addColumn<int>("setSize");
-        QTest::newRow("Рус2") << Level::Рус2 << 37;
-        QTest::newRow("Анг2") << Level::Анг2 << 31;
+        QTest::newRow("Russian2") << Level::Russian2 << 37;
+        QTest::newRow("English2") << Level::English2 << 31;
     }
     void everySymbolOfTheSetComesAndNoneTwiceInARow() {
         QFETCH(Level, level);
@@ -70,11 +70,11 @@ class CentreSymbolTest : public QObject {
         for (int i = 0; i < 200000; ++i) {
             trainer.fake.random.values.push_back(uniform(generator));
         }
-        const auto inSet = level == Level::Рус2 ? symbols::isRussianTarget : symbols::isEnglishTarget;
+        const auto inSet = level == Level::Russian2 ? symbols::isRussianTarget : symbols::isEnglishTarget;
         std::set<int> seen;
         int previous = 0;
         for (int i = 0; i < 2000; ++i) {
-            form->Command22->click();
+            form->startButton->click();
             const int target = targetOf(form);
             QVERIFY2(inSet(target), qPrintable(QString::number(target)));
             QVERIFY(target != previous);
@@ -87,12 +87,12 @@ class CentreSymbolTest : public QObject {
 
     void drawEndsEvenWithAGeneratorStuckOnRejectedValues() {
         Trainer trainer;
-        ExerciseForm* form = ExerciseDriver(trainer).open(Level::Рус2, QStringLiteral("5"));
+        ExerciseForm* form = ExerciseDriver(trainer).open(Level::Russian2, QStringLiteral("5"));
         // With nothing scripted the generator gives 0.5 for ever: code 144, never in the set.
-        form->Command22->click();
+        form->startButton->click();
         QVERIFY(symbols::isRussianTarget(targetOf(form)));
         const int first = targetOf(form);
-        form->Command22->click();
+        form->startButton->click();
         QVERIFY(symbols::isRussianTarget(targetOf(form)));
         QVERIFY(targetOf(form) != first);
     }
@@ -103,19 +103,21 @@ class CentreSymbolTest : public QObject {
         QTest::addColumn<std::uint32_t>("releasedBefore");  // a key let go before typing; 0 for none
         QTest::addColumn<bool>("asCapital");
         QTest::addColumn<bool>("counted");
-        QTest::newRow("Рус2 the shown letter") << Level::Рус2 << 0xF4 << 0u << false << true;  // ф
-        QTest::newRow("Рус2 a mark") << Level::Рус2 << 46 << 0u << false << true;
-        QTest::newRow("Рус2 as a capital") << Level::Рус2 << 0xF4 << 0u << true << false;
-        QTest::newRow("Рус2 after a digit key") << Level::Рус2 << 0xF4 << xkey::Digit1 << false << false;
-        QTest::newRow("Рус2 after the = key") << Level::Рус2 << 0xF4 << 21u << false << true;
-        QTest::newRow("Анг2 the shown letter") << Level::Анг2 << int('a') << 0u << false << true;
-        QTest::newRow("Анг2 after the = key") << Level::Анг2 << int('a') << 21u << false << false;
-        QTest::newRow("Анг2 after the - key") << Level::Анг2 << int('a') << 20u << false << false;
-        QTest::newRow("Анг2 after the \\ key") << Level::Анг2 << int('a') << 51u << false << false;
-        QTest::newRow("Анг2 after a digit key") << Level::Анг2 << int('a') << xkey::Digit0 << false << false;
-        QTest::newRow("Анг2 after Num Lock (stored as 0)")
-            << Level::Анг2 << int('a') << xkey::NumLock << false << true;
-        QTest::newRow("Анг2 double quote with Shift") << Level::Анг2 << 34 << 0u << false << true;
+        QTest::newRow("Russian2 the shown letter") << Level::Russian2 << 0xF4 << 0u << false << true;  // ф
+        QTest::newRow("Russian2 a mark") << Level::Russian2 << 46 << 0u << false << true;
+        QTest::newRow("Russian2 as a capital") << Level::Russian2 << 0xF4 << 0u << true << false;
+        QTest::newRow("Russian2 after a digit key")
+            << Level::Russian2 << 0xF4 << xkey::Digit1 << false << false;
+        QTest::newRow("Russian2 after the = key") << Level::Russian2 << 0xF4 << 21u << false << true;
+        QTest::newRow("English2 the shown letter") << Level::English2 << int('a') << 0u << false << true;
+        QTest::newRow("English2 after the = key") << Level::English2 << int('a') << 21u << false << false;
+        QTest::newRow("English2 after the - key") << Level::English2 << int('a') << 20u << false << false;
+        QTest::newRow("English2 after the \\ key") << Level::English2 << int('a') << 51u << false << false;
+        QTest::newRow("English2 after a digit key")
+            << Level::English2 << int('a') << xkey::Digit0 << false << false;
+        QTest::newRow("English2 after Num Lock (stored as 0)")
+            << Level::English2 << int('a') << xkey::NumLock << false << true;
+        QTest::newRow("English2 double quote with Shift") << Level::English2 << 34 << 0u << false << true;
     }
     void judging() {
         QFETCH(Level, level);
@@ -126,8 +128,8 @@ class CentreSymbolTest : public QObject {
         Trainer trainer;
         ExerciseForm* form = ExerciseDriver(trainer).open(level, QStringLiteral("5"));
         trainer.fake.random.values = {drawing(level, target),
-                                      drawing(level, level == Level::Рус2 ? 0xE0 : 'b')};
-        form->Command22->click();
+                                      drawing(level, level == Level::Russian2 ? 0xE0 : 'b')};
+        form->startButton->click();
         QCOMPARE(targetOf(form), target);
         if (releasedBefore != 0) {
             trainer.keys.tap(releasedBefore);  // this key's own character is judged too
@@ -143,16 +145,16 @@ class CentreSymbolTest : public QObject {
         QCOMPARE(after.errors, Int16(before.errors + (counted ? 0 : 1)));
         QCOMPARE(targetOf(form) != target, counted);
         QCOMPARE(trainer.fake.sounds.played, counted ? QStringList() : QStringList{"error"});
-        QCOMPARE(QApplication::focusWidget(), form->Command26);
+        QCOMPARE(QApplication::focusWidget(), form->keyReceiver);
     }
 
     void aCancelledCharacterBeforeStartIsNeverCorrect_data() {
         QTest::addColumn<Level>("level");
         QTest::addColumn<std::uint32_t>("cancelling");
         QTest::addColumn<QString>("letter");
-        QTest::newRow("Рус2 after digit keys") << Level::Рус2 << xkey::Digit1 << QStringLiteral("ф");
-        QTest::newRow("Анг2 after digit keys") << Level::Анг2 << xkey::Digit1 << QStringLiteral("a");
-        QTest::newRow("Анг2 after the = key") << Level::Анг2 << 21u << QStringLiteral("a");
+        QTest::newRow("Russian2 after digit keys") << Level::Russian2 << xkey::Digit1 << QStringLiteral("ф");
+        QTest::newRow("English2 after digit keys") << Level::English2 << xkey::Digit1 << QStringLiteral("a");
+        QTest::newRow("English2 after the = key") << Level::English2 << 21u << QStringLiteral("a");
     }
     // No symbol is shown before Start, so the target is unset: a character cancelled to 0 must not match
     // it, count as correct and bring a symbol without Start.
@@ -162,7 +164,7 @@ class CentreSymbolTest : public QObject {
         QFETCH(QString, letter);
         Trainer trainer;
         ExerciseForm* form = ExerciseDriver(trainer).open(level, QStringLiteral("5"));
-        form->Command26->setFocus(Qt::OtherFocusReason);
+        form->keyReceiver->setFocus(Qt::OtherFocusReason);
 
         trainer.keys.tap(cancelling);
         trainer.keys.tap(cancelling);
@@ -170,31 +172,31 @@ class CentreSymbolTest : public QObject {
 
         QCOMPARE(trainer.record[level].count, Int16(0));
         QCOMPARE(trainer.record[level].errors, Int16(3));
-        QCOMPARE(form->Command2->text(), QString());
-        QVERIFY(form->Command22->isVisible());
+        QCOMPARE(form->targetButton->text(), QString());
+        QVERIFY(form->startButton->isVisible());
     }
 
     void lastSymbolIsNotRepeatedInTheNextRun() {
         Trainer trainer;
         ExerciseDriver driver(trainer);
-        ExerciseForm* form = driver.open(Level::Рус2, QStringLiteral("5"));
-        trainer.fake.random.values = {drawing(Level::Рус2, 0xEA), drawing(Level::Рус2, 0xEA),
-                                      drawing(Level::Рус2, 0xEB)};
-        form->Command22->click();
+        ExerciseForm* form = driver.open(Level::Russian2, QStringLiteral("5"));
+        trainer.fake.random.values = {drawing(Level::Russian2, 0xEA), drawing(Level::Russian2, 0xEA),
+                                      drawing(Level::Russian2, 0xEB)};
+        form->startButton->click();
         QCOMPARE(targetOf(form), 0xEA);
-        form->Command1->click();
-        QCOMPARE(form->Command2->text(), QString());
+        form->resultButton->click();
+        QCOMPARE(form->targetButton->text(), QString());
         driver.backToTitle();
-        driver.open(Level::Рус2, QStringLiteral("5"));
-        form->Command22->click();
+        driver.open(Level::Russian2, QStringLiteral("5"));
+        form->startButton->click();
         QCOMPARE(targetOf(form), 0xEB);
     }
 
     void firstFocusFollowsTheFocusOrder_data() {
         QTest::addColumn<Level>("level");
         QTest::addColumn<QString>("first");
-        QTest::newRow("Рус2: Результат first") << Level::Рус2 << "Результат";
-        QTest::newRow("Анг2: Пуск first") << Level::Анг2 << "Пуск";
+        QTest::newRow("Russian2: Результат first") << Level::Russian2 << "Результат";
+        QTest::newRow("English2: Пуск first") << Level::English2 << "Пуск";
     }
     void firstFocusFollowsTheFocusOrder() {
         QFETCH(Level, level);
@@ -204,8 +206,8 @@ class CentreSymbolTest : public QObject {
         auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
         QVERIFY(focused);
         QCOMPARE(focused->text(), first);
-        form->Command22->click();
-        QCOMPARE(QApplication::focusWidget(), form->Command26);
+        form->startButton->click();
+        QCOMPARE(QApplication::focusWidget(), form->keyReceiver);
     }
 };
 

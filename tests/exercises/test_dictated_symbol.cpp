@@ -16,7 +16,7 @@ Q_DECLARE_METATYPE(vexar::Level)
 namespace {
 
 bool isRussian(Level level) {
-    return level == Level::Рус3;
+    return level == Level::Russian3;
 }
 
 // The r that makes the draw formula of the level give `code`.
@@ -25,7 +25,7 @@ double drawing(Level level, int code) {
 }
 
 int shownOn(const ExerciseForm* form) {
-    const QString caption = form->Command2->text();
+    const QString caption = form->targetButton->text();
     return caption.size() == 1 ? cp1251::fromUnicode(caption.front()) : 0;
 }
 
@@ -40,17 +40,17 @@ QString typed(int code) {
 // Holds Tab (pressed, not let go: every key release sends the focus back to the hidden receiver)
 // until the Start button has the focus.
 bool holdTabUntilStartHasFocus(Trainer& trainer, ExerciseForm* form) {
-    for (int i = 0; i < 10 && QApplication::focusWidget() != form->Command22; ++i) {
+    for (int i = 0; i < 10 && QApplication::focusWidget() != form->startButton; ++i) {
         trainer.keys.press(xkey::Tab);
     }
-    return QApplication::focusWidget() == form->Command22;
+    return QApplication::focusWidget() == form->startButton;
 }
 
 // A table with one row per level-3 screen.
 void bothScreens() {
     QTest::addColumn<Level>("level");
-    QTest::newRow("Рус3") << Level::Рус3;
-    QTest::newRow("Анг3") << Level::Анг3;
+    QTest::newRow("Russian3") << Level::Russian3;
+    QTest::newRow("English3") << Level::English3;
 }
 
 }  // namespace
@@ -71,7 +71,7 @@ class DictatedSymbolTest : public QObject {
             trainer.fake.random.values.push_back(uniform(generator));
         }
         QVERIFY(trainer.fake.media.commands.isEmpty());
-        form->Command22->click();
+        form->startButton->click();
         QList<QByteArray> expected{playCommand(shownOn(form))};
         const QString wrong = isRussian(level) ? QStringLiteral("ё") : QStringLiteral("A");
         for (int i = 0; i < 60; ++i) {
@@ -92,9 +92,9 @@ class DictatedSymbolTest : public QObject {
         QTest::addColumn<Level>("level");
         QTest::addColumn<int>("mark");
         QTest::addColumn<QByteArray>("command");  // Windows-1251: "ал" is E0 EB
-        for (Level level : {Level::Рус3, Level::Анг3}) {
+        for (Level level : {Level::Russian3, Level::English3}) {
             for (int mark : {34, 44, 46, 58, 59}) {
-                QTest::addRow("%s %d", isRussian(level) ? "Рус3" : "Анг3", mark)
+                QTest::addRow("%s %d", isRussian(level) ? "Russian3" : "English3", mark)
                     << level << mark << QByteArray("Play \xE0\xEB(" + QByteArray::number(mark) + ").mp3");
             }
         }
@@ -106,7 +106,7 @@ class DictatedSymbolTest : public QObject {
         Trainer trainer;
         ExerciseForm* form = ExerciseDriver(trainer).open(level, QStringLiteral("5"));
         trainer.fake.random.values = {drawing(level, mark)};
-        form->Command22->click();
+        form->startButton->click();
         QCOMPARE(trainer.fake.media.commands, QList<QByteArray>{command});
         QCOMPARE(shownOn(form), mark);
     }
@@ -117,22 +117,25 @@ class DictatedSymbolTest : public QObject {
         QTest::addColumn<std::uint32_t>("releasedBefore");  // a key let go before typing; 0 for none
         QTest::addColumn<bool>("asCapital");
         QTest::addColumn<bool>("counted");
-        QTest::newRow("Рус3 the letter") << Level::Рус3 << 0xF4 << 0u << false << true;  // ф
-        QTest::newRow("Рус3 a mark") << Level::Рус3 << 58 << 0u << false << true;
-        QTest::newRow("Рус3 as a capital") << Level::Рус3 << 0xF4 << 0u << true << false;
-        QTest::newRow("Рус3 after a digit key: as typed")
-            << Level::Рус3 << 0xF4 << xkey::Digit1 << false << true;
-        QTest::newRow("Рус3 after the 0 key: as typed")
-            << Level::Рус3 << 0xF4 << xkey::Digit0 << false << true;
-        QTest::newRow("Анг3 the letter") << Level::Анг3 << int('q') << 0u << false << true;
-        QTest::newRow("Анг3 as a capital") << Level::Анг3 << int('q') << 0u << true << false;
-        QTest::newRow("Анг3 after a digit key: cancelled")
-            << Level::Анг3 << int('q') << xkey::Digit1 << false << false;
-        QTest::newRow("Анг3 after the = key: cancelled") << Level::Анг3 << int('q') << 21u << false << false;
-        QTest::newRow("Анг3 after the - key: cancelled") << Level::Анг3 << int('q') << 20u << false << false;
-        QTest::newRow("Анг3 after the \\ key: cancelled") << Level::Анг3 << int('q') << 51u << false << false;
-        QTest::newRow("Анг3 after Num Lock (stored as 0)")
-            << Level::Анг3 << int('q') << xkey::NumLock << false << true;
+        QTest::newRow("Russian3 the letter") << Level::Russian3 << 0xF4 << 0u << false << true;  // ф
+        QTest::newRow("Russian3 a mark") << Level::Russian3 << 58 << 0u << false << true;
+        QTest::newRow("Russian3 as a capital") << Level::Russian3 << 0xF4 << 0u << true << false;
+        QTest::newRow("Russian3 after a digit key: as typed")
+            << Level::Russian3 << 0xF4 << xkey::Digit1 << false << true;
+        QTest::newRow("Russian3 after the 0 key: as typed")
+            << Level::Russian3 << 0xF4 << xkey::Digit0 << false << true;
+        QTest::newRow("English3 the letter") << Level::English3 << int('q') << 0u << false << true;
+        QTest::newRow("English3 as a capital") << Level::English3 << int('q') << 0u << true << false;
+        QTest::newRow("English3 after a digit key: cancelled")
+            << Level::English3 << int('q') << xkey::Digit1 << false << false;
+        QTest::newRow("English3 after the = key: cancelled")
+            << Level::English3 << int('q') << 21u << false << false;
+        QTest::newRow("English3 after the - key: cancelled")
+            << Level::English3 << int('q') << 20u << false << false;
+        QTest::newRow("English3 after the \\ key: cancelled")
+            << Level::English3 << int('q') << 51u << false << false;
+        QTest::newRow("English3 after Num Lock (stored as 0)")
+            << Level::English3 << int('q') << xkey::NumLock << false << true;
     }
     void judging() {
         QFETCH(Level, level);
@@ -143,7 +146,7 @@ class DictatedSymbolTest : public QObject {
         Trainer trainer;
         ExerciseForm* form = ExerciseDriver(trainer).open(level, QStringLiteral("5"));
         trainer.fake.random.values = {drawing(level, target), drawing(level, isRussian(level) ? 0xE0 : 'b')};
-        form->Command22->click();
+        form->startButton->click();
         QCOMPARE(shownOn(form), target);
         if (releasedBefore != 0) {
             trainer.keys.tap(releasedBefore);  // this key's own character is judged too
@@ -159,7 +162,7 @@ class DictatedSymbolTest : public QObject {
         QCOMPARE(after.errors, Int16(before.errors + (counted ? 0 : 1)));
         QCOMPARE(trainer.fake.media.commands.size(), dictated + (counted ? 1 : 0));
         QCOMPARE(trainer.fake.sounds.played, counted ? QStringList() : QStringList{"error"});
-        QCOMPARE(QApplication::focusWidget(), form->Command26);
+        QCOMPARE(QApplication::focusWidget(), form->keyReceiver);
     }
 
     void correctSymbolOnStartHidesTheBigButtonForGood_data() { bothScreens(); }
@@ -171,11 +174,11 @@ class DictatedSymbolTest : public QObject {
         const int first = isRussian(level) ? 0xE6 : 'k';  // ж, k
         const int second = isRussian(level) ? 0xEC : 'm';
         trainer.fake.random.values = {drawing(level, first), drawing(level, second)};
-        form->Command22->click();
-        form->Command1->click();  // the run ends; the symbol it ended on stays the target
+        form->startButton->click();
+        form->resultButton->click();  // the run ends; the symbol it ended on stays the target
         driver.backToTitle();
         driver.open(level, QStringLiteral("5"));
-        QVERIFY(form->Command2->isVisible());
+        QVERIFY(form->targetButton->isVisible());
         QVERIFY(holdTabUntilStartHasFocus(trainer, form));
         const LevelStats before = trainer.record[level];
         form->clockFlag = 0;
@@ -187,29 +190,29 @@ class DictatedSymbolTest : public QObject {
         QCOMPARE(trainer.record[level].errors, before.errors);
         QCOMPARE(form->clockFlag, ExerciseForm::kClockRuns);
         QCOMPARE(trainer.fake.media.commands.last(), playCommand(second));
-        QVERIFY(!form->Command2->isVisible());
-        QVERIFY(!form->Command22->isVisible());
-        QCOMPARE(QApplication::focusWidget(), form->Command26);
+        QVERIFY(!form->targetButton->isVisible());
+        QVERIFY(!form->startButton->isVisible());
+        QCOMPARE(QApplication::focusWidget(), form->keyReceiver);
 
         // From now on the symbols are only heard: nothing on this screen shows the big button again.
         trainer.keys.type(typed(second));
-        form->Command1->click();
+        form->resultButton->click();
         driver.backToTitle();
         driver.open(level, QStringLiteral("5"));
-        form->Command22->click();
-        QVERIFY(!form->Command2->isVisible());
+        form->startButton->click();
+        QVERIFY(!form->targetButton->isVisible());
         QCOMPARE(trainer.record[level].count, Int16(before.count + 2));
     }
 
     void wrongSymbolOnStartCountsAnErrorAndLeavesTheClock() {
         Trainer trainer;
         ExerciseDriver driver(trainer);
-        ExerciseForm* form = driver.open(Level::Рус3, QStringLiteral("5"));
-        trainer.fake.random.values = {drawing(Level::Рус3, 0xE6)};
-        form->Command22->click();
-        form->Command1->click();
+        ExerciseForm* form = driver.open(Level::Russian3, QStringLiteral("5"));
+        trainer.fake.random.values = {drawing(Level::Russian3, 0xE6)};
+        form->startButton->click();
+        form->resultButton->click();
         driver.backToTitle();
-        driver.open(Level::Рус3, QStringLiteral("5"));
+        driver.open(Level::Russian3, QStringLiteral("5"));
         QVERIFY(holdTabUntilStartHasFocus(trainer, form));
         form->clockFlag = 0;
         const auto dictated = trainer.fake.media.commands.size();
@@ -217,21 +220,21 @@ class DictatedSymbolTest : public QObject {
 
         trainer.keys.type(QStringLiteral("ю"));
 
-        QCOMPARE(trainer.record[Level::Рус3].errors, Int16(1));
-        QCOMPARE(trainer.record[Level::Рус3].count, Int16(0));
+        QCOMPARE(trainer.record[Level::Russian3].errors, Int16(1));
+        QCOMPARE(trainer.record[Level::Russian3].count, Int16(0));
         QCOMPARE(form->clockFlag, Int16(0));
         QCOMPARE(trainer.fake.sounds.played, QStringList{"error"});
         QCOMPARE(trainer.fake.media.commands.size(), dictated);
-        QVERIFY(form->Command2->isVisible());
-        QVERIFY(form->Command22->isVisible());
+        QVERIFY(form->targetButton->isVisible());
+        QVERIFY(form->startButton->isVisible());
     }
 
     void firstCharacterAfterTheScreenAppears_data() {
         QTest::addColumn<Level>("level");
         QTest::addColumn<QString>("character");
         QTest::addColumn<bool>("startsTheClock");
-        QTest::newRow("Рус3: on the receiver") << Level::Рус3 << "ф" << true;
-        QTest::newRow("Анг3: on the Start button") << Level::Анг3 << "a" << false;
+        QTest::newRow("Russian3: on the receiver") << Level::Russian3 << "ф" << true;
+        QTest::newRow("English3: on the Start button") << Level::English3 << "a" << false;
     }
     void firstCharacterAfterTheScreenAppears() {
         QFETCH(Level, level);
@@ -244,7 +247,7 @@ class DictatedSymbolTest : public QObject {
         QCOMPARE(trainer.record[level].count, Int16(0));
         QCOMPARE(form->clockFlag, startsTheClock ? ExerciseForm::kClockRuns : Int16(0));
         QVERIFY(trainer.fake.media.commands.isEmpty());
-        QVERIFY(form->Command22->isVisible());
+        QVERIFY(form->startButton->isVisible());
         // A character cancelled after a digit key can never match the unset target either.
         trainer.keys.type(QStringLiteral("1"));
         trainer.keys.type(character);
@@ -255,19 +258,20 @@ class DictatedSymbolTest : public QObject {
     void focusOrder_data() {
         QTest::addColumn<Level>("level");
         QTest::addColumn<QStringList>("order");
-        QTest::newRow("Рус3") << Level::Рус3 << QStringList{"Command26", "Text1",     "Text2",
-                                                            "Command2",  "Command22", "Command1"};
-        QTest::newRow("Анг3") << Level::Анг3 << QStringList{"Command22", "Command2",  "Command1",
-                                                            "Text1",     "Command26", "Text2"};
+        QTest::newRow("Russian3") << Level::Russian3 << QStringList{"Command26", "Text1",     "Text2",
+                                                                    "Command2",  "Command22", "Command1"};
+        QTest::newRow("English3") << Level::English3 << QStringList{"Command22", "Command2",  "Command1",
+                                                                    "Text1",     "Command26", "Text2"};
     }
     void focusOrder() {
         QFETCH(Level, level);
         QFETCH(QStringList, order);
         Trainer trainer;
         ExerciseForm* form = ExerciseDriver(trainer).open(level, QStringLiteral("5"));
-        const QHash<QWidget*, QString> names{{form->Command26, "Command26"}, {form->Text1, "Text1"},
-                                             {form->Text2, "Text2"},         {form->Command2, "Command2"},
-                                             {form->Command22, "Command22"}, {form->Command1, "Command1"}};
+        const QHash<QWidget*, QString> names{
+            {form->keyReceiver, "Command26"}, {form->typingBox, "Text1"},
+            {form->spareBox, "Text2"},        {form->targetButton, "Command2"},
+            {form->startButton, "Command22"}, {form->resultButton, "Command1"}};
         QCOMPARE(names.value(QApplication::focusWidget()), order.first());
         QStringList chain;
         QWidget* widget = QApplication::focusWidget();
@@ -285,16 +289,16 @@ class DictatedSymbolTest : public QObject {
         QFETCH(Level, level);
         Trainer trainer;
         ExerciseForm* form = ExerciseDriver(trainer).open(level, QStringLiteral("5"));
-        QCOMPARE(form->Command2->size(), QSize(toPixels(1932), toPixels(1692)));
-        QCOMPARE(form->Command2->backColor(), bgr::kPalePink);
-        QVERIFY(form->Command2->isVisible());
-        QCOMPARE(form->Command2->text(), QString());
+        QCOMPARE(form->targetButton->size(), QSize(toPixels(1932), toPixels(1692)));
+        QCOMPARE(form->targetButton->backColor(), bgr::kPalePink);
+        QVERIFY(form->targetButton->isVisible());
+        QCOMPARE(form->targetButton->text(), QString());
     }
 
     void everyRecordingIsPreparedWhenTheScreenLoads() {
         Trainer trainer;
         ExerciseDriver driver(trainer);
-        driver.open(Level::Рус3, QStringLiteral("5"));
+        driver.open(Level::Russian3, QStringLiteral("5"));
         QCOMPARE(trainer.fake.media.prepared.size(), 1);
         const QStringList names = trainer.fake.media.prepared.first();
         QCOMPARE(names.size(), 63);
@@ -314,7 +318,7 @@ class DictatedSymbolTest : public QObject {
         ExerciseForm* form = driver.open(level, QStringLiteral("5"));
         const int symbol = isRussian(level) ? 0xE6 : 'k';
         trainer.fake.random.values = {drawing(level, symbol), drawing(level, symbol), drawing(level, symbol)};
-        form->Command22->click();
+        form->startButton->click();
         trainer.keys.type(
             typed(symbol));  // the next draw repeats it and is refused, so it comes from the rest
         trainer.keys.type(QStringLiteral("!"));
@@ -330,13 +334,13 @@ class DictatedSymbolTest : public QObject {
 
         trainer.fake.random.values = {drawing(level, symbol)};
         ExerciseForm* again = driver.open(level, QStringLiteral("5"));
-        QVERIFY(again && again->Command2->isVisible());
-        QCOMPARE(again->Command2->text(), QString());
-        QVERIFY(again->Command22->isVisible());
+        QVERIFY(again && again->targetButton->isVisible());
+        QCOMPARE(again->targetButton->text(), QString());
+        QVERIFY(again->startButton->isVisible());
         QCOMPARE(trainer.record[level].count, kept.count);
         QCOMPARE(trainer.record[level].errors, kept.errors);
         // A fresh screen has no symbol behind it: the one dictated last may come first.
-        again->Command22->click();
+        again->startButton->click();
         QCOMPARE(shownOn(again), symbol);
         QCOMPARE(trainer.fake.media.prepared.size(), 2);
     }

@@ -19,7 +19,7 @@ namespace {
 using KeyRow = std::array<KeyCounts, keyboard::kKeyCount>;
 
 bool isRussian(Level level) {
-    return level == Level::Рус1 || level == Level::Рус2 || level == Level::Рус3;
+    return level == Level::Russian1 || level == Level::Russian2 || level == Level::Russian3;
 }
 
 const KeyRow& tallyOf(const Trainer& trainer, Level level) {
@@ -74,12 +74,12 @@ QList<int> targetSet(Level level) {
 // A table with a row per symbol level.
 void symbolLevels() {
     QTest::addColumn<Level>("level");
-    QTest::newRow("Рус1") << Level::Рус1;
-    QTest::newRow("Рус2") << Level::Рус2;
-    QTest::newRow("Рус3") << Level::Рус3;
-    QTest::newRow("Анг1") << Level::Анг1;
-    QTest::newRow("Анг2") << Level::Анг2;
-    QTest::newRow("Анг3") << Level::Анг3;
+    QTest::newRow("Russian1") << Level::Russian1;
+    QTest::newRow("Russian2") << Level::Russian2;
+    QTest::newRow("Russian3") << Level::Russian3;
+    QTest::newRow("English1") << Level::English1;
+    QTest::newRow("English2") << Level::English2;
+    QTest::newRow("English3") << Level::English3;
 }
 
 }  // namespace
@@ -93,8 +93,8 @@ class KeyTalliesTest : public QObject {
     void everyTargetCountsOnTheKeyLevelOneLightsForIt_data() {
         QTest::addColumn<Level>("level");
         QTest::addColumn<QString>("wrong");  // never a target
-        QTest::newRow("Рус1") << Level::Рус1 << QStringLiteral("ё");
-        QTest::newRow("Анг1") << Level::Анг1 << QStringLiteral("[");
+        QTest::newRow("Russian1") << Level::Russian1 << QStringLiteral("ё");
+        QTest::newRow("English1") << Level::English1 << QStringLiteral("[");
     }
     // Every symbol of the set, the marks typed with Shift and those on half a split key among them, counts
     // on the very key the picture lights, and a wrong key typed meanwhile on it too.
@@ -107,7 +107,7 @@ class KeyTalliesTest : public QObject {
         for (int code : set) {
             trainer.fake.random.values.push_back(drawing(level, code));
         }
-        form->Command22->click();
+        form->startButton->click();
         for (qsizetype i = 0; i < set.size(); ++i) {
             const QString lit = litKeyName(form);
             const int key = keyNamed(level, lit);
@@ -134,13 +134,15 @@ class KeyTalliesTest : public QObject {
         QTest::addColumn<QString>("wrong");
         // The double quote is Shift and the digit 2 on the Russian layout; the colon shares a split key
         // with the semicolon on the English picture.
-        for (auto [level, name] :
-             {std::pair{Level::Рус1, "Рус1"}, {Level::Рус2, "Рус2"}, {Level::Рус3, "Рус3"}}) {
+        for (auto [level, name] : {std::pair{Level::Russian1, "Russian1"},
+                                   {Level::Russian2, "Russian2"},
+                                   {Level::Russian3, "Russian3"}}) {
             QTest::newRow(name) << level << 34 << "Кавычки" << 0xF4 << "ф"
                                 << "ё";
         }
-        for (auto [level, name] :
-             {std::pair{Level::Анг1, "Анг1"}, {Level::Анг2, "Анг2"}, {Level::Анг3, "Анг3"}}) {
+        for (auto [level, name] : {std::pair{Level::English1, "English1"},
+                                   {Level::English2, "English2"},
+                                   {Level::English3, "English3"}}) {
             QTest::newRow(name) << level << 58 << "две_тчк" << int('a') << "a"
                                 << "[";
         }
@@ -161,7 +163,7 @@ class KeyTalliesTest : public QObject {
         trainer.keys.tap(xkey::CapsLock);
         QCOMPARE(trainer.record[level].errors, Int16(1));
 
-        form->Command22->click();
+        form->startButton->click();
         trainer.keys.type(wrong + wrong);
         trainer.keys.tap(xkey::CapsLock);
         trainer.keys.tap(xkey::CapsLock);
@@ -204,7 +206,7 @@ class KeyTalliesTest : public QObject {
             }
         }
         QHash<int, KeyCounts> expected;  // by symbol
-        form->Command22->click();
+        form->startButton->click();
         for (int step = 0; step < 300 && trainer.record[level].count < draws.size() - 1; ++step) {
             const int target = draws[trainer.record[level].count];
             const Int16 errorsBefore = trainer.record[level].errors;
@@ -252,8 +254,8 @@ class KeyTalliesTest : public QObject {
 
     void aLevelThreeScreenOpenedAgainHasNoTargetForErrors_data() {
         QTest::addColumn<Level>("level");
-        QTest::newRow("Рус3") << Level::Рус3;
-        QTest::newRow("Анг3") << Level::Анг3;
+        QTest::newRow("Russian3") << Level::Russian3;
+        QTest::newRow("English3") << Level::English3;
     }
     // Closed with Alt+F4 and opened again, the screen starts with no symbol: a Caps Lock before its Start
     // counts on the level, not on the symbol dictated last on the screen that was closed.
@@ -262,7 +264,7 @@ class KeyTalliesTest : public QObject {
         Trainer trainer;
         ExerciseDriver driver(trainer);
         ExerciseForm* form = driver.open(level, QStringLiteral("5"));
-        form->Command22->click();
+        form->startButton->click();
         QCOMPARE(sum(tallyOf(trainer, level), &KeyCounts::targets), 1);
         trainer.keys.press(xkey::AltL);
         trainer.keys.tap(xkey::F4, xmod::Alt);

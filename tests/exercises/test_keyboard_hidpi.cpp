@@ -35,7 +35,7 @@ void KeyboardHiDpiTest::picturesAreDrawnAtTheDevicePixelRatio() {
     QFETCH(QString, picture);
     QFETCH(QSize, size);
     Trainer trainer;
-    ExerciseForm* form = ExerciseDriver(trainer).open(Level::Рус1, QStringLiteral("5"));
+    ExerciseForm* form = ExerciseDriver(trainer).open(Level::Russian1, QStringLiteral("5"));
     Button* key = form->findChild<Button*>(keyName);
     QVERIFY(key);
     QCOMPARE(key->devicePixelRatioF(), 2.0);

@@ -79,8 +79,8 @@ class KeyboardPictureTest : public QObject {
         QTest::addColumn<double>("startTop");
         // The bar's designed left (2430, 2910) suits the keyboard on a display 15360 twips wide; on this
         // one it moves left with the keyboard, by (15360 − 12000) ÷ 2.
-        QTest::newRow("Рус1") << Level::Рус1 << 750.0 << 6930.0 << (9000 - 492) * 0.15;
-        QTest::newRow("Анг1") << Level::Анг1 << 1230.0 << 6880.0 << (9000 - 492) * 0.27;
+        QTest::newRow("Russian1") << Level::Russian1 << 750.0 << 6930.0 << (9000 - 492) * 0.15;
+        QTest::newRow("English1") << Level::English1 << 1230.0 << 6880.0 << (9000 - 492) * 0.27;
     }
     // x0 = (12000 − 10368) ÷ 2 = 816, y0 = 9000 × 0.36 = 3240; the bottom row from 6168 to 6780 and the
     // progress bar below the space bar. "Результат" is no longer where the designed share puts it (under
@@ -93,7 +93,7 @@ class KeyboardPictureTest : public QObject {
         Trainer trainer;
         ExerciseForm* form = ExerciseDriver(trainer).open(level, QStringLiteral("5"));
         QCOMPARE(form->geometry(), QRect(0, 0, 800, 600));
-        QCOMPARE(key(form, level == Level::Рус1 ? "ё" : "изгиб")->geometry(),
+        QCOMPARE(key(form, level == Level::Russian1 ? "ё" : "изгиб")->geometry(),
                  QRect(toPixels(816), toPixels(3240), toPixels(492), toPixels(612)));
         QCOMPARE(key(form, "Command13")->pos(), QPoint(toPixels(816 + 9396), toPixels(3240)));
         QCOMPARE(key(form, "Command20")->pos(), QPoint(toPixels(816), toPixels(3240 + 732)));
@@ -104,22 +104,22 @@ class KeyboardPictureTest : public QObject {
                  QRect(toPixels(816 + 2796), toPixels(6168), toPixels(4572), toPixels(612)));
         QCOMPARE(spaceBar->geometry().bottom() + 1, toPixels(6780));
         QCOMPARE(key(form, "Command19")->pos(), QPoint(toPixels(816 + 9750), toPixels(6168)));
-        QCOMPARE(form->ProgressBar1->geometry(),
+        QCOMPARE(form->progressBar->geometry(),
                  QRect(toPixels(barLeft), toPixels(barTop), toPixels(8295), toPixels(285)));
-        QCOMPARE(form->Command22->pos(), QPoint(toPixels((12000 - 1812) / 2.0), toPixels(startTop)));
-        QCOMPARE(form->Command1->size(), QSize(toPixels(1572), toPixels(612)));
-        QVERIFY(form->Command1->y() > form->ProgressBar1->geometry().bottom());
-        QVERIFY(form->Command1->x() >= toPixels((12000 - 1572) * 0.9));
-        QCOMPARE(form->Command26->x(), toPixels(-2000));
+        QCOMPARE(form->startButton->pos(), QPoint(toPixels((12000 - 1812) / 2.0), toPixels(startTop)));
+        QCOMPARE(form->resultButton->size(), QSize(toPixels(1572), toPixels(612)));
+        QVERIFY(form->resultButton->y() > form->progressBar->geometry().bottom());
+        QVERIFY(form->resultButton->x() >= toPixels((12000 - 1572) * 0.9));
+        QCOMPARE(form->keyReceiver->x(), toPixels(-2000));
     }
 
     void aSecondActivationPutsEverythingInTheSamePlace() {
         Trainer trainer;
         ExerciseDriver driver(trainer);
-        ExerciseForm* form = driver.open(Level::Рус1, QStringLiteral("5"));
+        ExerciseForm* form = driver.open(Level::Russian1, QStringLiteral("5"));
         const QList<QRect> first = geometries(form);
         driver.backToTitle();
-        QCOMPARE(driver.open(Level::Рус1, QStringLiteral("5")), form);
+        QCOMPARE(driver.open(Level::Russian1, QStringLiteral("5")), form);
         QCOMPARE(geometries(form), first);
     }
 
@@ -128,8 +128,8 @@ class KeyboardPictureTest : public QObject {
         QTest::addColumn<QString>("command7");
         QTest::addColumn<int>("command7Row");
         QTest::addColumn<QString>("atTopRow5004");
-        QTest::newRow("Рус1") << Level::Рус1 << "?" << 0 << "Command7";
-        QTest::newRow("Анг1") << Level::Анг1 << "/" << 3 << "амперсанд";
+        QTest::newRow("Russian1") << Level::Russian1 << "?" << 0 << "Command7";
+        QTest::newRow("English1") << Level::English1 << "/" << 3 << "амперсанд";
     }
     void eachScreenHasItsOwnKeys() {
         QFETCH(Level, level);
@@ -139,7 +139,7 @@ class KeyboardPictureTest : public QObject {
         Trainer trainer;
         ExerciseForm* form = ExerciseDriver(trainer).open(level, QStringLiteral("5"));
         const std::span<const PictureKey> table =
-            level == Level::Рус1 ? keyboard::russianKeys() : keyboard::englishKeys();
+            level == Level::Russian1 ? keyboard::russianKeys() : keyboard::englishKeys();
         QCOMPARE(int(table.size()), 63);
         std::set<std::string_view> names;
         for (const PictureKey& entry : table) {
@@ -161,10 +161,10 @@ class KeyboardPictureTest : public QObject {
         QTest::addColumn<QString>("upper");
         QTest::addColumn<QString>("lower");
         QTest::addColumn<double>("overlap");
-        QTest::newRow("Рус1: comma over full stop") << Level::Рус1 << "запятая"
-                                                    << "точка" << 28.0;
-        QTest::newRow("Анг1: colon over semicolon") << Level::Анг1 << "две_тчк"
-                                                    << "тчк_зпт" << 76.0;
+        QTest::newRow("Russian1: comma over full stop") << Level::Russian1 << "запятая"
+                                                        << "точка" << 28.0;
+        QTest::newRow("English1: colon over semicolon") << Level::English1 << "две_тчк"
+                                                        << "тчк_зпт" << 76.0;
     }
     void splitKeysOverlap() {
         QFETCH(Level, level);
@@ -172,7 +172,7 @@ class KeyboardPictureTest : public QObject {
         QFETCH(QString, lower);
         QFETCH(double, overlap);
         const std::span<const PictureKey> table =
-            level == Level::Рус1 ? keyboard::russianKeys() : keyboard::englishKeys();
+            level == Level::Russian1 ? keyboard::russianKeys() : keyboard::englishKeys();
         const PictureKey* top = specOf(table, upper.toUtf8().constData());
         const PictureKey* bottom = specOf(table, lower.toUtf8().constData());
         QVERIFY(top && bottom);
@@ -208,23 +208,24 @@ class KeyboardPictureTest : public QObject {
     void englishFiguresAndCaptions() {
         Trainer trainer;
         ExerciseDriver driver(trainer);
-        ExerciseForm* english = driver.open(Level::Анг1, QStringLiteral("5"));
-        QCOMPARE(english->Label8->font().family(), QStringLiteral("MS Sans Serif"));
-        QCOMPARE(english->Label9->font().family(), QStringLiteral("MS Sans Serif"));
-        QCOMPARE(english->Label10->font().family(), QStringLiteral("Arial"));
-        for (const Label* caption : {english->Label11, english->Label12, english->Label13}) {
+        ExerciseForm* english = driver.open(Level::English1, QStringLiteral("5"));
+        QCOMPARE(english->secondsValue->font().family(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(english->countValue->font().family(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(english->errorsValue->font().family(), QStringLiteral("Arial"));
+        for (const Label* caption :
+             {english->secondsCaption, english->countCaption, english->errorsCaption}) {
             QVERIFY(caption->isOpaque());
         }
         driver.backToTitle();
-        ExerciseForm* russian = driver.open(Level::Рус1, QStringLiteral("5"));
-        QCOMPARE(russian->Label8->font().family(), QStringLiteral("Arial"));
-        QVERIFY(!russian->Label11->isOpaque());
+        ExerciseForm* russian = driver.open(Level::Russian1, QStringLiteral("5"));
+        QCOMPARE(russian->secondsValue->font().family(), QStringLiteral("Arial"));
+        QVERIFY(!russian->secondsCaption->isOpaque());
     }
 
     // The pictures are our own: Backspace's dark-blue arrow, the window keys' four panes, the menu's pointer.
     void pictureKeysShowTheirPictures() {
         Trainer trainer;
-        ExerciseForm* form = ExerciseDriver(trainer).open(Level::Рус1, QStringLiteral("5"));
+        ExerciseForm* form = ExerciseDriver(trainer).open(Level::Russian1, QStringLiteral("5"));
         const QList<QRgb> backspace = fillsOf(QStringLiteral("backspace"));
         const QList<QRgb> windows = fillsOf(QStringLiteral("windows"));
         const QList<QRgb> menu = fillsOf(QStringLiteral("menu"));

@@ -25,9 +25,10 @@ QList<QWidget*> keysOf(const ExerciseForm* form) {
 
 // Everything of a level-1 screen but the keys, the Caps Lock warning shown as it is when Caps Lock is on.
 QList<QWidget*> controlsOf(ExerciseForm* form) {
-    form->Label1->show();
-    return {form->Command22, form->Command1, form->Label1,  form->Label8,  form->Label9,
-            form->Label10,   form->Label11,  form->Label12, form->Label13, form->ProgressBar1};
+    form->capsLockWarning->show();
+    return {form->startButton,   form->resultButton, form->capsLockWarning, form->secondsValue,
+            form->countValue,    form->errorsValue,  form->secondsCaption,  form->countCaption,
+            form->errorsCaption, form->progressBar};
 }
 
 void clickWhereShown(QWidget* control) {
@@ -55,8 +56,8 @@ class KeyboardSmallDisplayTest : public QObject {
 void KeyboardSmallDisplayTest::everythingOnTheDisplayAndClear_data() {
     QTest::addColumn<Level>("level");
     QTest::addColumn<QSize>("display");
-    for (Level level : {Level::Рус1, Level::Анг1}) {
-        const char* name = level == Level::Рус1 ? "Рус1" : "Анг1";
+    for (Level level : {Level::Russian1, Level::English1}) {
+        const char* name = level == Level::Russian1 ? "Russian1" : "English1";
         for (QSize display : {QSize(800, 600), QSize(1024, 600), QSize(800, 480), QSize(1366, 600),
                               QSize(1024, 768), QSize(1280, 1024)}) {
             QTest::addRow("%s %d×%d", name, display.width(), display.height()) << level << display;
@@ -81,7 +82,7 @@ void KeyboardSmallDisplayTest::everythingOnTheDisplayAndClear() {
     // buttons and the bar stand clear of everything there too.
     const bool small = display.width() < 1024 || display.height() < 768;
     const QList<QWidget*> clear =
-        small ? controls : QList<QWidget*>{form->Command22, form->Command1, form->ProgressBar1};
+        small ? controls : QList<QWidget*>{form->startButton, form->resultButton, form->progressBar};
     const QList<QWidget*> others = small ? keys : keys + controls.mid(2, 7);
     verifyWhollyInside(controls, area);
     verifyClear(clear, others);
@@ -89,18 +90,18 @@ void KeyboardSmallDisplayTest::everythingOnTheDisplayAndClear() {
         return;
     }
     // The figures grow to the right of the left edges they were placed at, as a long run counts on.
-    form->Label8->setCaption(QStringLiteral("3600"));
-    form->Label9->setCaption(QStringLiteral("9999"));
-    form->Label10->setCaption(QStringLiteral("999"));
+    form->secondsValue->setCaption(QStringLiteral("3600"));
+    form->countValue->setCaption(QStringLiteral("9999"));
+    form->errorsValue->setCaption(QStringLiteral("999"));
     verifyWhollyInside(controls, area);
     verifyClear(clear, others);
     if (QTest::currentTestFailed()) {
         return;
     }
     // "Пуск" and "Результат" take a click where they are drawn.
-    clickWhereShown(form->Command22);
-    QVERIFY(form->Command22->isHidden());
-    clickWhereShown(form->Command1);
+    clickWhereShown(form->startButton);
+    QVERIFY(form->startButton->isHidden());
+    clickWhereShown(form->resultButton);
     QCOMPARE(trainer.active(), driver.results());
 }
 
@@ -109,9 +110,9 @@ void KeyboardSmallDisplayTest::designedPlacesFromTheDesignedSizeUp_data() {
     QTest::addColumn<QSize>("display");
     QTest::addColumn<double>("barLeft");
     QTest::addColumn<double>("figuresShare");
-    QTest::newRow("Рус1 1024×768") << Level::Рус1 << QSize(1024, 768) << 2430.0 << 0.76;
-    QTest::newRow("Анг1 1024×768") << Level::Анг1 << QSize(1024, 768) << 2910.0 << 0.78;
-    QTest::newRow("Рус1 1600×1200") << Level::Рус1 << QSize(1600, 1200) << 2430.0 << 0.76;
+    QTest::newRow("Russian1 1024×768") << Level::Russian1 << QSize(1024, 768) << 2430.0 << 0.76;
+    QTest::newRow("English1 1024×768") << Level::English1 << QSize(1024, 768) << 2910.0 << 0.78;
+    QTest::newRow("Russian1 1600×1200") << Level::Russian1 << QSize(1600, 1200) << 2430.0 << 0.76;
 }
 
 void KeyboardSmallDisplayTest::designedPlacesFromTheDesignedSizeUp() {
@@ -124,13 +125,15 @@ void KeyboardSmallDisplayTest::designedPlacesFromTheDesignedSizeUp() {
     ExerciseForm* form = ExerciseDriver(trainer).open(level, QStringLiteral("5"));
     const double width = toTwips(display.width());
     const double height = toTwips(display.height());
-    QCOMPARE(form->Command1->pos(), QPoint(toPixels((width - 1572) * 0.9), toPixels((height - 612) * 0.8)));
+    QCOMPARE(form->resultButton->pos(),
+             QPoint(toPixels((width - 1572) * 0.9), toPixels((height - 612) * 0.8)));
     const QWidget* spaceBar = form->findChild<QWidget*>(QString::fromLatin1(keyboard::kSpaceBar));
     QCOMPARE(spaceBar->y(), toPixels(height * keyboard::kTopShare + 4 * keyboard::kRowPitch));
-    QCOMPARE(form->ProgressBar1->x(), toPixels(barLeft));
-    QVERIFY(form->ProgressBar1->y() > spaceBar->geometry().bottom());
-    QCOMPARE(form->Label8->y(), toPixels((height - twipsSize(form->Label8).height()) * figuresShare));
-    QCOMPARE(form->Label11->y(), toPixels((height - twipsSize(form->Label11).height()) * 0.8));
+    QCOMPARE(form->progressBar->x(), toPixels(barLeft));
+    QVERIFY(form->progressBar->y() > spaceBar->geometry().bottom());
+    QCOMPARE(form->secondsValue->y(),
+             toPixels((height - twipsSize(form->secondsValue).height()) * figuresShare));
+    QCOMPARE(form->secondsCaption->y(), toPixels((height - twipsSize(form->secondsCaption).height()) * 0.8));
 }
 
 int main(int argc, char* argv[]) {

@@ -39,7 +39,7 @@ void startWith(Trainer& trainer, ExerciseForm* form, Level level, std::initializ
     for (int code : codes) {
         trainer.fake.random.values.push_back(drawing(level, code));
     }
-    form->Command22->click();
+    form->startButton->click();
 }
 
 void pressWithMouse(QWidget* widget) {
@@ -58,12 +58,12 @@ class LitKeyTest : public QObject {
     void everyTargetLightsItsOwnKey_data() {
         QTest::addColumn<Level>("level");
         QTest::addColumn<QStringList>("lightable");  // the keys lit by the set's characters, in code order
-        QTest::newRow("Рус1")
-            << Level::Рус1
+        QTest::newRow("Russian1")
+            << Level::Russian1
             << (QStringList{"Кавычки", "запятая", "точка", "Две_точки", "Тчк_зп"} +
                 QStringLiteral("а б в г д е ж з и й к л м н о п р с т у ф х ц ч ш щ ъ ы ь э ю я").split(' '));
-        QTest::newRow("Анг1")
-            << Level::Анг1
+        QTest::newRow("English1")
+            << Level::English1
             << (QStringList{"кав", "зпт", "тчк", "две_тчк", "тчк_зпт"} +
                 QStringLiteral("a b c d e f g h i j k l m n o p q r s t u v w x y z").split(' '));
     }
@@ -74,7 +74,7 @@ class LitKeyTest : public QObject {
         Trainer trainer;
         ExerciseForm* form = ExerciseDriver(trainer).open(level, QStringLiteral("5"));
         QList<int> codes{34, 44, 46, 58, 59};
-        for (int code = level == Level::Рус1 ? 224 : 'a'; code <= (level == Level::Рус1 ? 255 : 'z');
+        for (int code = level == Level::Russian1 ? 224 : 'a'; code <= (level == Level::Russian1 ? 255 : 'z');
              ++code) {
             codes << code;
         }
@@ -89,10 +89,10 @@ class LitKeyTest : public QObject {
     void startLightsOneKeyAndTheEndLightsNone_data() {
         QTest::addColumn<Level>("level");
         QTest::addColumn<bool>("byTimeLimit");
-        QTest::newRow("Рус1, Результат") << Level::Рус1 << false;
-        QTest::newRow("Рус1, time up") << Level::Рус1 << true;
-        QTest::newRow("Анг1, Результат") << Level::Анг1 << false;
-        QTest::newRow("Анг1, time up") << Level::Анг1 << true;
+        QTest::newRow("Russian1, Результат") << Level::Russian1 << false;
+        QTest::newRow("Russian1, time up") << Level::Russian1 << true;
+        QTest::newRow("English1, Результат") << Level::English1 << false;
+        QTest::newRow("English1, time up") << Level::English1 << true;
     }
     void startLightsOneKeyAndTheEndLightsNone() {
         QFETCH(Level, level);
@@ -100,17 +100,18 @@ class LitKeyTest : public QObject {
         Trainer trainer;
         ExerciseForm* form = ExerciseDriver(trainer).open(level, QStringLiteral("1"));
         QVERIFY(litKeys(form).isEmpty());
-        QCOMPARE(key(form, level == Level::Рус1 ? "я" : "z")->text(), level == Level::Рус1 ? "я" : "z");
-        startWith(trainer, form, level, {level == Level::Рус1 ? 0xF4 : 'f'});  // ф, f
-        QCOMPARE(litKey(form), level == Level::Рус1 ? "ф" : "f");
-        QVERIFY(form->Command22->isHidden());
-        QCOMPARE(QApplication::focusWidget(), form->Command26);
+        QCOMPARE(key(form, level == Level::Russian1 ? "я" : "z")->text(),
+                 level == Level::Russian1 ? "я" : "z");
+        startWith(trainer, form, level, {level == Level::Russian1 ? 0xF4 : 'f'});  // ф, f
+        QCOMPARE(litKey(form), level == Level::Russian1 ? "ф" : "f");
+        QVERIFY(form->startButton->isHidden());
+        QCOMPARE(QApplication::focusWidget(), form->keyReceiver);
         if (byTimeLimit) {
-            trainer.keys.type(level == Level::Рус1 ? QStringLiteral("ф") : QStringLiteral("f"));
+            trainer.keys.type(level == Level::Russian1 ? QStringLiteral("ф") : QStringLiteral("f"));
             ExerciseDriver::tick(form, 60);
             QCOMPARE(trainer.record[level].finishedRuns, Int16(1));
         } else {
-            form->Command1->click();
+            form->resultButton->click();
         }
         QVERIFY(trainer.active() != form);  // the results are shown
         QVERIFY(litKeys(form).isEmpty());
@@ -122,19 +123,19 @@ class LitKeyTest : public QObject {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("capsLock");
         QTest::addColumn<bool>("counted");
-        QTest::newRow("Рус1 the lit letter") << Level::Рус1 << 0xF4 << "ф" << false << true;
-        QTest::newRow("Рус1 the lit double quote") << Level::Рус1 << 34 << "\"" << false << true;
-        QTest::newRow("Рус1 the lit full stop") << Level::Рус1 << 46 << "." << false << true;
-        QTest::newRow("Рус1 a capital") << Level::Рус1 << 0xF4 << "Ф" << false << false;
-        QTest::newRow("Рус1 with Caps Lock on") << Level::Рус1 << 0xF4 << "Ф" << true << false;
-        QTest::newRow("Рус1 another letter") << Level::Рус1 << 0xF4 << "ы" << false << false;
-        QTest::newRow("Рус1 ё is never the letter е") << Level::Рус1 << 0xE5 << "ё" << false << false;
-        QTest::newRow("Рус1 a space") << Level::Рус1 << 0xF4 << " " << false << false;
-        QTest::newRow("Анг1 the lit letter") << Level::Анг1 << int('f') << "f" << false << true;
-        QTest::newRow("Анг1 the lit colon") << Level::Анг1 << 58 << ":" << false << true;
-        QTest::newRow("Анг1 the lit semicolon") << Level::Анг1 << 59 << ";" << false << true;
-        QTest::newRow("Анг1 a capital") << Level::Анг1 << int('f') << "F" << false << false;
-        QTest::newRow("Анг1 a digit") << Level::Анг1 << int('f') << "4" << false << false;
+        QTest::newRow("Russian1 the lit letter") << Level::Russian1 << 0xF4 << "ф" << false << true;
+        QTest::newRow("Russian1 the lit double quote") << Level::Russian1 << 34 << "\"" << false << true;
+        QTest::newRow("Russian1 the lit full stop") << Level::Russian1 << 46 << "." << false << true;
+        QTest::newRow("Russian1 a capital") << Level::Russian1 << 0xF4 << "Ф" << false << false;
+        QTest::newRow("Russian1 with Caps Lock on") << Level::Russian1 << 0xF4 << "Ф" << true << false;
+        QTest::newRow("Russian1 another letter") << Level::Russian1 << 0xF4 << "ы" << false << false;
+        QTest::newRow("Russian1 ё is never the letter е") << Level::Russian1 << 0xE5 << "ё" << false << false;
+        QTest::newRow("Russian1 a space") << Level::Russian1 << 0xF4 << " " << false << false;
+        QTest::newRow("English1 the lit letter") << Level::English1 << int('f') << "f" << false << true;
+        QTest::newRow("English1 the lit colon") << Level::English1 << 58 << ":" << false << true;
+        QTest::newRow("English1 the lit semicolon") << Level::English1 << 59 << ";" << false << true;
+        QTest::newRow("English1 a capital") << Level::English1 << int('f') << "F" << false << false;
+        QTest::newRow("English1 a digit") << Level::English1 << int('f') << "4" << false << false;
     }
     void judging() {
         QFETCH(Level, level);
@@ -144,11 +145,11 @@ class LitKeyTest : public QObject {
         QFETCH(bool, counted);
         Trainer trainer;
         ExerciseForm* form = ExerciseDriver(trainer).open(level, QStringLiteral("5"));
-        const int next = level == Level::Рус1 ? 0xE0 : 'b';
+        const int next = level == Level::Russian1 ? 0xE0 : 'b';
         startWith(trainer, form, level, {target, next});
         const QString lit = litKey(form);
         QVERIFY(!lit.isEmpty());
-        form->Timer2->setInterval(0);
+        form->tickTimer->setInterval(0);
         form->clockFlag = 0;
         trainer.fake.sounds.played.clear();
         trainer.keys.setCapsLock(capsLock);
@@ -157,10 +158,10 @@ class LitKeyTest : public QObject {
         const LevelStats& stats = trainer.record[level];
         QCOMPARE(stats.count, Int16(counted ? 1 : 0));
         QCOMPARE(stats.errors, Int16(counted ? 0 : 1));
-        QCOMPARE(litKey(form), counted ? key(form, level == Level::Рус1 ? "а" : "b")->objectName() : lit);
+        QCOMPARE(litKey(form), counted ? key(form, level == Level::Russian1 ? "а" : "b")->objectName() : lit);
         QCOMPARE(trainer.fake.sounds.played, counted ? QStringList() : QStringList{"error"});
-        QCOMPARE(form->Timer2->interval(), counted ? 1000 : 0);  // a correct key arms the tick again
-        QCOMPARE(QApplication::focusWidget(), form->Command26);
+        QCOMPARE(form->tickTimer->interval(), counted ? 1000 : 0);  // a correct key arms the tick again
+        QCOMPARE(QApplication::focusWidget(), form->keyReceiver);
     }
 
     void theDigitKeysRefusalFollowsTheOrderOfLettingGo_data() {
@@ -175,8 +176,8 @@ class LitKeyTest : public QObject {
         QFETCH(bool, shiftLetGoLast);
         QFETCH(int, counted);
         Trainer trainer;
-        ExerciseForm* form = ExerciseDriver(trainer).open(Level::Рус1, QStringLiteral("5"));
-        startWith(trainer, form, Level::Рус1, {34, 0xF4});
+        ExerciseForm* form = ExerciseDriver(trainer).open(Level::Russian1, QStringLiteral("5"));
+        startWith(trainer, form, Level::Russian1, {34, 0xF4});
         const std::uint32_t digit2 = xkey::Digit1 + 1;
         trainer.keys.press(xkey::ShiftL);
         trainer.keys.press(digit2, xmod::Shift);
@@ -187,24 +188,24 @@ class LitKeyTest : public QObject {
             trainer.keys.release(xkey::ShiftL, xmod::Shift);
             trainer.keys.release(digit2);
         }
-        QCOMPARE(trainer.record[Level::Рус1].count, Int16(1));
+        QCOMPARE(trainer.record[Level::Russian1].count, Int16(1));
         QCOMPARE(litKey(form), QStringLiteral("ф"));
         trainer.keys.type(QStringLiteral("ф"));
-        QCOMPARE(trainer.record[Level::Рус1].count, Int16(counted));
-        QCOMPARE(trainer.record[Level::Рус1].errors, Int16(2 - counted));
+        QCOMPARE(trainer.record[Level::Russian1].count, Int16(counted));
+        QCOMPARE(trainer.record[Level::Russian1].errors, Int16(2 - counted));
     }
 
     // Before the first Start the target is 0: every character is wrong, also one refused after a digit.
     void beforeTheFirstStartEveryCharacterIsWrong() {
         Trainer trainer;
-        ExerciseForm* form = ExerciseDriver(trainer).open(Level::Рус1, QStringLiteral("5"));
-        form->Command26->setFocus();
+        ExerciseForm* form = ExerciseDriver(trainer).open(Level::Russian1, QStringLiteral("5"));
+        form->keyReceiver->setFocus();
         trainer.keys.type(QStringLiteral("1фы"));
-        const LevelStats& stats = trainer.record[Level::Рус1];
+        const LevelStats& stats = trainer.record[Level::Russian1];
         QCOMPARE(stats.count, Int16(0));
         QCOMPARE(stats.errors, Int16(3));
         QVERIFY(litKeys(form).isEmpty());
-        QVERIFY(form->Command22->isVisible());
+        QVERIFY(form->startButton->isVisible());
     }
 
     // Between runs the key receiver still judges against the last target: it counts, lights a new key and
@@ -212,30 +213,30 @@ class LitKeyTest : public QObject {
     void betweenRunsTheLastTargetStillCounts() {
         Trainer trainer;
         ExerciseDriver driver(trainer);
-        ExerciseForm* form = driver.open(Level::Рус1, QStringLiteral("5"));
-        startWith(trainer, form, Level::Рус1, {0xF4, 0xE0});
-        form->Command1->click();
+        ExerciseForm* form = driver.open(Level::Russian1, QStringLiteral("5"));
+        startWith(trainer, form, Level::Russian1, {0xF4, 0xE0});
+        form->resultButton->click();
         QVERIFY(litKeys(form).isEmpty());
-        QCOMPARE(form->Timer2->interval(), 0);
+        QCOMPARE(form->tickTimer->interval(), 0);
         driver.backToTitle();
-        driver.open(Level::Рус1, QStringLiteral("5"));
-        form->Command26->setFocus();
+        driver.open(Level::Russian1, QStringLiteral("5"));
+        form->keyReceiver->setFocus();
         trainer.keys.type(QStringLiteral("ф"));
-        QCOMPARE(trainer.record[Level::Рус1].count, Int16(1));
+        QCOMPARE(trainer.record[Level::Russian1].count, Int16(1));
         QCOMPARE(litKey(form), QStringLiteral("а"));
-        QCOMPARE(form->Timer2->interval(), 1000);
-        QVERIFY(form->Command22->isVisible());
+        QCOMPARE(form->tickTimer->interval(), 1000);
+        QVERIFY(form->startButton->isVisible());
     }
 
     void theLastTargetIsNotLitFirstInTheNextRun() {
         Trainer trainer;
         ExerciseDriver driver(trainer);
-        ExerciseForm* form = driver.open(Level::Анг1, QStringLiteral("5"));
-        startWith(trainer, form, Level::Анг1, {'k'});
-        form->Command1->click();
+        ExerciseForm* form = driver.open(Level::English1, QStringLiteral("5"));
+        startWith(trainer, form, Level::English1, {'k'});
+        form->resultButton->click();
         driver.backToTitle();
-        driver.open(Level::Анг1, QStringLiteral("5"));
-        startWith(trainer, form, Level::Анг1, {'k', 'k', 'm'});
+        driver.open(Level::English1, QStringLiteral("5"));
+        startWith(trainer, form, Level::English1, {'k', 'k', 'm'});
         QCOMPARE(litKey(form), QStringLiteral("m"));
         QCOMPARE(trainer.fake.random.seeds.size(), std::size_t(2));  // one seed per choice
     }
@@ -244,44 +245,44 @@ class LitKeyTest : public QObject {
     // receiver, with no sound and nothing counted.
     void mousePressesOnTheKeysChangeNothing() {
         Trainer trainer;
-        ExerciseForm* form = ExerciseDriver(trainer).open(Level::Рус1, QStringLiteral("5"));
-        startWith(trainer, form, Level::Рус1, {0xF4});
+        ExerciseForm* form = ExerciseDriver(trainer).open(Level::Russian1, QStringLiteral("5"));
+        startWith(trainer, form, Level::Russian1, {0xF4});
         trainer.fake.sounds.played.clear();
         const QList<Button*> keys = form->findChildren<Button*>();
         int pressed = 0;
         for (Button* button : keys) {
-            if (button == form->Command22 || button == form->Command1 || button == form->Command26) {
+            if (button == form->startButton || button == form->resultButton || button == form->keyReceiver) {
                 continue;
             }
             pressWithMouse(button);
-            QVERIFY2(QApplication::focusWidget() == form->Command26, qPrintable(button->objectName()));
+            QVERIFY2(QApplication::focusWidget() == form->keyReceiver, qPrintable(button->objectName()));
             ++pressed;
         }
         QCOMPARE(pressed, 63);
-        QCOMPARE(trainer.record[Level::Рус1].count, Int16(0));
-        QCOMPARE(trainer.record[Level::Рус1].errors, Int16(0));
+        QCOMPARE(trainer.record[Level::Russian1].count, Int16(0));
+        QCOMPARE(trainer.record[Level::Russian1].errors, Int16(0));
         QVERIFY(trainer.fake.sounds.played.isEmpty());
         QCOMPARE(litKey(form), QStringLiteral("ф"));
     }
 
     void thePicturesCapsLockKeepsTheFocusRightAfterCapsLock() {
         Trainer trainer;
-        ExerciseForm* form = ExerciseDriver(trainer).open(Level::Анг1, QStringLiteral("5"));
-        startWith(trainer, form, Level::Анг1, {'f'});
+        ExerciseForm* form = ExerciseDriver(trainer).open(Level::English1, QStringLiteral("5"));
+        startWith(trainer, form, Level::English1, {'f'});
         trainer.keys.tap(xkey::CapsLock);
         trainer.keys.tap(xkey::CapsLock);  // the warning shown and hidden again: one error
-        QCOMPARE(trainer.record[Level::Анг1].errors, Int16(1));
+        QCOMPARE(trainer.record[Level::English1].errors, Int16(1));
         Button* capsLock = key(form, "Command21");
         pressWithMouse(capsLock);
         QCOMPARE(QApplication::focusWidget(), capsLock);
         trainer.keys.type(QStringLiteral("f"));  // on the picture's key: neither judged nor counted
-        QCOMPARE(trainer.record[Level::Анг1].count, Int16(0));
-        QCOMPARE(trainer.record[Level::Анг1].errors, Int16(1));
-        QCOMPARE(QApplication::focusWidget(), form->Command26);  // letting the key go gave the focus back
+        QCOMPARE(trainer.record[Level::English1].count, Int16(0));
+        QCOMPARE(trainer.record[Level::English1].errors, Int16(1));
+        QCOMPARE(QApplication::focusWidget(), form->keyReceiver);  // letting the key go gave the focus back
         trainer.keys.type(QStringLiteral("f"));
-        QCOMPARE(trainer.record[Level::Анг1].count, Int16(1));
+        QCOMPARE(trainer.record[Level::English1].count, Int16(1));
         pressWithMouse(capsLock);
-        QCOMPARE(QApplication::focusWidget(), form->Command26);  // the last key let go was not Caps Lock
+        QCOMPARE(QApplication::focusWidget(), form->keyReceiver);  // the last key let go was not Caps Lock
     }
 };
 

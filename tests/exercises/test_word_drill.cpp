@@ -17,9 +17,9 @@ namespace {
 
 const words::List& listOf(Level level) {
     switch (level) {
-        case Level::Анг4:
+        case Level::English4:
             return words::kEnglishWords;
-        case Level::Рус5:
+        case Level::Russian5:
             return words::kRussianPhrases;
         default:
             return words::kRussianWords;
@@ -40,7 +40,7 @@ ExerciseForm* started(Trainer& trainer, Level level, std::initializer_list<int> 
     for (int index : indexes) {
         trainer.fake.random.values.push_back(drawing(index));
     }
-    form->Command22->click();
+    form->startButton->click();
     return form;
 }
 
@@ -89,20 +89,21 @@ class WordDrillTest : public QObject {
         QTest::addColumn<int>("longest");
         QTest::addColumn<int>("different");
         QTest::addColumn<QStringList>("spotChecks");  // "index=entry"
-        QTest::newRow("Рус4") << Level::Рус4 << 3 << 13 << 99
-                              << QStringList{"1=компьютер", "9=список",         "16=список", "21=тренажёр",
-                                             "35=отчёт",    "81=прямоугольник", "100=мажор"};
-        QTest::newRow("Анг4") << Level::Анг4 << 2 << 10 << 100
-                              << QStringList{"1=name", "19=Microsoft", "21=Paint",  "40=lundi",
-                                             "44=or",  "68=Basic",     "69=Pascal", "100=integer"};
-        QTest::newRow("Рус5") << Level::Рус5 << 3 << 34 << 100
-                              << QStringList{"1=компьютерные технологии",
-                                             "7=растровый способ создания рисунков",
-                                             "26=правка",
-                                             "27=вид",
-                                             "37=в году 12 месяцев",
-                                             "82=чёрный квадрат",
-                                             "100=мажорный аккорд"};
+        QTest::newRow("Russian4") << Level::Russian4 << 3 << 13 << 99
+                                  << QStringList{"1=компьютер", "9=список", "16=список",
+                                                 "21=тренажёр", "35=отчёт", "81=прямоугольник",
+                                                 "100=мажор"};
+        QTest::newRow("English4") << Level::English4 << 2 << 10 << 100
+                                  << QStringList{"1=name", "19=Microsoft", "21=Paint",  "40=lundi",
+                                                 "44=or",  "68=Basic",     "69=Pascal", "100=integer"};
+        QTest::newRow("Russian5") << Level::Russian5 << 3 << 34 << 100
+                                  << QStringList{"1=компьютерные технологии",
+                                                 "7=растровый способ создания рисунков",
+                                                 "26=правка",
+                                                 "27=вид",
+                                                 "37=в году 12 месяцев",
+                                                 "82=чёрный квадрат",
+                                                 "100=мажорный аккорд"};
     }
     void listsAsPublished() {
         QFETCH(Level, level);
@@ -130,7 +131,7 @@ class WordDrillTest : public QObject {
             const int index = check.section(u'=', 0, 0).toInt();
             QCOMPARE(entry(level, index), check.section(u'=', 1));
         }
-        if (level == Level::Анг4) {
+        if (level == Level::English4) {
             QStringList capitals;
             for (int i = 1; i <= 100; ++i) {
                 const QString text = entry(level, i);
@@ -149,12 +150,12 @@ class WordDrillTest : public QObject {
         QStringList phrasesWithYo;
         QStringList phrasesWithDigits;
         for (int i = 1; i <= 100; ++i) {
-            const QString word = entry(Level::Рус4, i);
+            const QString word = entry(Level::Russian4, i);
             QVERIFY2(std::all_of(word.begin(), word.end(), isRussianLower), qPrintable(word));
             if (word.contains(u'ё')) {
                 wordsWithYo << word;
             }
-            const QString phrase = entry(Level::Рус5, i);
+            const QString phrase = entry(Level::Russian5, i);
             const QStringList parts = phrase.split(u' ');
             QVERIFY2(parts.size() >= 1 && parts.size() <= 4, qPrintable(phrase));
             for (const QString& part : parts) {
@@ -176,25 +177,25 @@ class WordDrillTest : public QObject {
         QCOMPARE(phrasesWithYo.size(), 5);
         QCOMPARE(phrasesWithDigits,
                  (QStringList{"в году 12 месяцев", "в минуте 60 секунд", "в часе 60 минут"}));
-        QCOMPARE(entry(Level::Рус5, 26), entry(Level::Рус4, 26));
-        QCOMPARE(entry(Level::Рус5, 27), entry(Level::Рус4, 27));
+        QCOMPARE(entry(Level::Russian5, 26), entry(Level::Russian4, 26));
+        QCOMPARE(entry(Level::Russian5, 27), entry(Level::Russian4, 27));
     }
 
     void everyEntryFitsItsButtonAndTheTypingBox_data() {
         QTest::addColumn<Level>("level");
-        QTest::newRow("Рус4") << Level::Рус4;
-        QTest::newRow("Анг4") << Level::Анг4;
-        QTest::newRow("Рус5") << Level::Рус5;
+        QTest::newRow("Russian4") << Level::Russian4;
+        QTest::newRow("English4") << Level::English4;
+        QTest::newRow("Russian5") << Level::Russian5;
     }
     void everyEntryFitsItsButtonAndTheTypingBox() {
         QFETCH(Level, level);
         Trainer trainer;
         ExerciseForm* form = ExerciseDriver(trainer).open(level, QStringLiteral("5"));
         // Inside the button's border and focus frame; in the box, with the space a pupil may type first.
-        const QFontMetrics button = form->Command2->fontMetrics();
-        const QFontMetrics box = form->Text1->fontMetrics();
-        const int buttonRoom = form->Command2->width() - 2 * 5;
-        const int boxRoom = form->Text1->contentsRect().width() - 2 * 4;
+        const QFontMetrics button = form->targetButton->fontMetrics();
+        const QFontMetrics box = form->typingBox->fontMetrics();
+        const int buttonRoom = form->targetButton->width() - 2 * 5;
+        const int boxRoom = form->typingBox->contentsRect().width() - 2 * 4;
         for (int i = 1; i <= 100; ++i) {
             const QString text = entry(level, i);
             QVERIFY2(button.horizontalAdvance(text) <= buttonRoom,
@@ -210,15 +211,15 @@ class WordDrillTest : public QObject {
         QTest::addColumn<Level>("level");
         QTest::addColumn<QList<double>>("draws");  // what the generator gives
         QTest::addColumn<QList<int>>("shown");     // the entries three Starts then show
-        QTest::newRow("Рус4") << Level::Рус4
-                              << QList<double>{drawing(5), drawing(5), drawing(5), drawing(9), drawing(5)}
-                              << QList<int>{5, 9, 5};
-        QTest::newRow("Анг4 the ends of [0, 1)")
-            << Level::Анг4 << QList<double>{0.0, 0.0, 0.999999, 0.999999, 0.5} << QList<int>{1, 100, 51};
-        QTest::newRow("Рус5") << Level::Рус5
-                              << QList<double>{drawing(37), drawing(38), drawing(38), drawing(38),
-                                               drawing(37)}
-                              << QList<int>{37, 38, 37};
+        QTest::newRow("Russian4") << Level::Russian4
+                                  << QList<double>{drawing(5), drawing(5), drawing(5), drawing(9), drawing(5)}
+                                  << QList<int>{5, 9, 5};
+        QTest::newRow("English4 the ends of [0, 1)")
+            << Level::English4 << QList<double>{0.0, 0.0, 0.999999, 0.999999, 0.5} << QList<int>{1, 100, 51};
+        QTest::newRow("Russian5") << Level::Russian5
+                                  << QList<double>{drawing(37), drawing(38), drawing(38), drawing(38),
+                                                   drawing(37)}
+                                  << QList<int>{37, 38, 37};
     }
     void drawSeedsEachTimeAndNeverRepeatsTheLastIndex() {
         QFETCH(Level, level);
@@ -226,12 +227,12 @@ class WordDrillTest : public QObject {
         QFETCH(QList<int>, shown);
         Trainer trainer;
         ExerciseForm* form = ExerciseDriver(trainer).open(level, QStringLiteral("5"));
-        QCOMPARE(form->Command2->text(), QString());
+        QCOMPARE(form->targetButton->text(), QString());
         trainer.fake.random.values.assign(draws.begin(), draws.end());
         for (qsizetype i = 0; i < shown.size(); ++i) {
-            form->Command22->click();
-            QCOMPARE(form->Command2->text(), entry(level, shown[i]));
-            QCOMPARE(QApplication::focusWidget(), form->Text1);
+            form->startButton->click();
+            QCOMPARE(form->targetButton->text(), entry(level, shown[i]));
+            QCOMPARE(QApplication::focusWidget(), form->typingBox);
             QCOMPARE(trainer.fake.random.seeds.size(), std::size_t(i + 1));
             QCOMPARE(trainer.fake.random.seeds.back(), trainer.fake.clock.secondsSinceMidnight());
         }
@@ -240,13 +241,13 @@ class WordDrillTest : public QObject {
 
     void everyIndexComesAndNoneTwiceInARow() {
         Trainer trainer;
-        ExerciseForm* form = ExerciseDriver(trainer).open(Level::Анг4, QStringLiteral("5"));
+        ExerciseForm* form = ExerciseDriver(trainer).open(Level::English4, QStringLiteral("5"));
         scriptUniformDraws(trainer, 20261220, 20000);
         QSet<QString> seen;
         QString previous;
         for (int i = 0; i < 3000; ++i) {
-            form->Command22->click();
-            const QString shown = form->Command2->text();
+            form->startButton->click();
+            const QString shown = form->targetButton->text();
             QVERIFY(shown != previous);
             seen.insert(shown);
             previous = shown;
@@ -256,15 +257,15 @@ class WordDrillTest : public QObject {
 
     void doubledWordComesTwiceAsOftenAndMayFollowItself() {
         Trainer trainer;
-        ExerciseForm* form = ExerciseDriver(trainer).open(Level::Рус4, QStringLiteral("5"));
+        ExerciseForm* form = ExerciseDriver(trainer).open(Level::Russian4, QStringLiteral("5"));
         scriptUniformDraws(trainer, 1, 40000);
         constexpr int kDraws = 20000;
         std::map<QString, int> times;
         int listFollowsList = 0;
         QString previous;
         for (int i = 0; i < kDraws; ++i) {
-            form->Command22->click();
-            const QString shown = form->Command2->text();
+            form->startButton->click();
+            const QString shown = form->targetButton->text();
             ++times[shown];
             if (shown == previous) {
                 QCOMPARE(shown, QStringLiteral("список"));
@@ -285,24 +286,24 @@ class WordDrillTest : public QObject {
     void drawEndsEvenWithAGeneratorStuckOnTheLastIndex() {
         Trainer trainer;
         // With nothing scripted the generator gives 0.5 for ever: index 51 every time.
-        ExerciseForm* form = started(trainer, Level::Анг4, {});
-        QCOMPARE(form->Command2->text(), entry(Level::Анг4, 51));
-        form->Command22->click();
-        QCOMPARE(form->Command2->text(), entry(Level::Анг4, 52));
+        ExerciseForm* form = started(trainer, Level::English4, {});
+        QCOMPARE(form->targetButton->text(), entry(Level::English4, 51));
+        form->startButton->click();
+        QCOMPARE(form->targetButton->text(), entry(Level::English4, 52));
     }
 
     void lastIndexIsNotRepeatedInTheNextRun() {
         Trainer trainer;
         ExerciseDriver driver(trainer);
-        ExerciseForm* form = started(trainer, Level::Рус4, {7});
-        QCOMPARE(form->Command2->text(), entry(Level::Рус4, 7));
-        form->Command1->click();
-        QCOMPARE(form->Command2->text(), QString());
+        ExerciseForm* form = started(trainer, Level::Russian4, {7});
+        QCOMPARE(form->targetButton->text(), entry(Level::Russian4, 7));
+        form->resultButton->click();
+        QCOMPARE(form->targetButton->text(), QString());
         driver.backToTitle();
-        driver.open(Level::Рус4, QStringLiteral("5"));
+        driver.open(Level::Russian4, QStringLiteral("5"));
         trainer.fake.random.values = {drawing(7), drawing(8)};
-        form->Command22->click();
-        QCOMPARE(form->Command2->text(), entry(Level::Рус4, 8));
+        form->startButton->click();
+        QCOMPARE(form->targetButton->text(), entry(Level::Russian4, 8));
     }
 
     void acceptance_data() {
@@ -312,41 +313,42 @@ class WordDrillTest : public QObject {
         QTest::addColumn<bool>("capsLock");
         QTest::addColumn<bool>("accepted");
         const QString word = QStringLiteral("компьютер");
-        QTest::newRow("the word") << Level::Рус4 << 1 << QStringList{word} << false << true;
-        QTest::newRow("one leading space") << Level::Рус4 << 1 << QStringList{u' ' + word} << false << true;
+        QTest::newRow("the word") << Level::Russian4 << 1 << QStringList{word} << false << true;
+        QTest::newRow("one leading space")
+            << Level::Russian4 << 1 << QStringList{u' ' + word} << false << true;
         QTest::newRow("two leading spaces")
-            << Level::Рус4 << 1 << QStringList{QStringLiteral("  ") + word} << false << false;
+            << Level::Russian4 << 1 << QStringList{QStringLiteral("  ") + word} << false << false;
         // The word is taken at its last letter, so a trailing space gets there only from the side.
         QTest::newRow("a trailing space")
-            << Level::Рус4 << 1 << QStringList{" ", "<Left>", word} << false << false;
+            << Level::Russian4 << 1 << QStringList{" ", "<Left>", word} << false << false;
         QTest::newRow("a capital first letter")
-            << Level::Рус4 << 1 << QStringList{QStringLiteral("Компьютер")} << false << false;
-        QTest::newRow("е for ё") << Level::Рус4 << 21 << QStringList{QStringLiteral("тренажер")} << false
+            << Level::Russian4 << 1 << QStringList{QStringLiteral("Компьютер")} << false << false;
+        QTest::newRow("е for ё") << Level::Russian4 << 21 << QStringList{QStringLiteral("тренажер")} << false
                                  << false;
-        QTest::newRow("ё as listed") << Level::Рус4 << 21 << QStringList{QStringLiteral("тренажёр")} << false
-                                     << true;
+        QTest::newRow("ё as listed") << Level::Russian4 << 21 << QStringList{QStringLiteral("тренажёр")}
+                                     << false << true;
         QTest::newRow("corrected after a slip")
-            << Level::Рус4 << 1 << QStringList{"компб", "<Backspace>", "ьютер"} << false << true;
+            << Level::Russian4 << 1 << QStringList{"компб", "<Backspace>", "ьютер"} << false << true;
         // With Caps Lock on, the keys typed without Shift give capitals.
-        QTest::newRow("Caps Lock on") << Level::Рус4 << 1 << QStringList{word.toUpper()} << true << false;
+        QTest::newRow("Caps Lock on") << Level::Russian4 << 1 << QStringList{word.toUpper()} << true << false;
         QTest::newRow("Microsoft in lower case")
-            << Level::Анг4 << 19 << QStringList{QStringLiteral("microsoft")} << false << false;
-        QTest::newRow("Microsoft") << Level::Анг4 << 19 << QStringList{QStringLiteral("Microsoft")} << false
-                                   << true;
+            << Level::English4 << 19 << QStringList{QStringLiteral("microsoft")} << false << false;
+        QTest::newRow("Microsoft") << Level::English4 << 19 << QStringList{QStringLiteral("Microsoft")}
+                                   << false << true;
         QTest::newRow("English with one leading space")
-            << Level::Анг4 << 1 << QStringList{QStringLiteral(" name")} << false << true;
+            << Level::English4 << 1 << QStringList{QStringLiteral(" name")} << false << true;
         QTest::newRow("English with Caps Lock on")
-            << Level::Анг4 << 1 << QStringList{QStringLiteral("NAME")} << true << false;
+            << Level::English4 << 1 << QStringList{QStringLiteral("NAME")} << true << false;
         QTest::newRow("phrase with digits")
-            << Level::Рус5 << 37 << QStringList{QStringLiteral("в году 12 месяцев")} << false << true;
+            << Level::Russian5 << 37 << QStringList{QStringLiteral("в году 12 месяцев")} << false << true;
         QTest::newRow("phrase with two spaces between words")
-            << Level::Рус5 << 82 << QStringList{QStringLiteral("чёрный  квадрат")} << false << false;
+            << Level::Russian5 << 82 << QStringList{QStringLiteral("чёрный  квадрат")} << false << false;
         QTest::newRow("phrase with е for ё")
-            << Level::Рус5 << 82 << QStringList{QStringLiteral("черный квадрат")} << false << false;
+            << Level::Russian5 << 82 << QStringList{QStringLiteral("черный квадрат")} << false << false;
         QTest::newRow("phrase with one leading space")
-            << Level::Рус5 << 82 << QStringList{QStringLiteral(" чёрный квадрат")} << false << true;
+            << Level::Russian5 << 82 << QStringList{QStringLiteral(" чёрный квадрат")} << false << true;
         QTest::newRow("one-word phrase")
-            << Level::Рус5 << 27 << QStringList{QStringLiteral("вид")} << false << true;
+            << Level::Russian5 << 27 << QStringList{QStringLiteral("вид")} << false << true;
     }
     void acceptance() {
         QFETCH(Level, level);
@@ -356,124 +358,126 @@ class WordDrillTest : public QObject {
         QFETCH(bool, accepted);
         Trainer trainer;
         ExerciseForm* form = started(trainer, level, {index, index == 50 ? 51 : 50});
-        QCOMPARE(form->Command2->text(), entry(level, index));
+        QCOMPARE(form->targetButton->text(), entry(level, index));
         trainer.fake.sounds.played.clear();
         trainer.keys.setCapsLock(capsLock);
         perform(trainer, steps);
         QCOMPARE(trainer.record[level].count, Int16(accepted ? 1 : 0));
         QCOMPARE(trainer.fake.sounds.played, accepted ? QStringList{"click2"} : QStringList());
-        QCOMPARE(form->Command2->text(), entry(level, accepted ? 50 : index));
+        QCOMPARE(form->targetButton->text(), entry(level, accepted ? 50 : index));
         if (accepted) {
-            QCOMPARE(form->Text1->text(), QString());
+            QCOMPARE(form->typingBox->text(), QString());
             // The emptied box keeps no undo history: a session's keys would pile up in it.
-            QVERIFY(!form->Text1->isUndoAvailable());
+            QVERIFY(!form->typingBox->isUndoAvailable());
         } else {
-            QVERIFY(!form->Text1->text().isEmpty());
+            QVERIFY(!form->typingBox->text().isEmpty());
         }
-        QCOMPARE(QApplication::focusWidget(), form->Text1);
-        QCOMPARE(qsizetype(form->Text1->cursorPosition()),
-                 form->Text1->text().size() - (steps.contains("<Left>") ? 1 : 0));
+        QCOMPARE(QApplication::focusWidget(), form->typingBox);
+        QCOMPARE(qsizetype(form->typingBox->cursorPosition()),
+                 form->typingBox->text().size() - (steps.contains("<Left>") ? 1 : 0));
     }
 
     void acceptedWordRunsTheWholeStartBeforeTheCountRises() {
         Trainer trainer;
-        ExerciseForm* form = started(trainer, Level::Рус4, {24, 25});
-        QCOMPARE(form->Command2->text(), QStringLiteral("текст"));
+        ExerciseForm* form = started(trainer, Level::Russian4, {24, 25});
+        QCOMPARE(form->targetButton->text(), QStringLiteral("текст"));
         struct AtStart {
             QStringList sounds;
             QString box;
             Int16 count;
         };
         QList<AtStart> starts;
-        QObject::connect(form->Command22, &QPushButton::clicked, form, [&] {
-            starts << AtStart{trainer.fake.sounds.played, form->Text1->text(), form->stats().count};
+        QObject::connect(form->startButton, &QPushButton::clicked, form, [&] {
+            starts << AtStart{trainer.fake.sounds.played, form->typingBox->text(), form->stats().count};
         });
         trainer.fake.sounds.played.clear();
         trainer.keys.type(QStringLiteral("текс"));
         QVERIFY(trainer.fake.sounds.played.isEmpty());
         // What Start sets anew shows that it ran in full: the progress maximum from a changed budget.
         form->stats().budget = 3;
-        form->Timer2->setInterval(0);
+        form->tickTimer->setInterval(0);
         trainer.keys.type(QStringLiteral("т"));
         QCOMPARE(starts.size(), 1);
         QCOMPARE(starts[0].sounds, QStringList{"click2"});
         QCOMPARE(starts[0].box, QString());
         QCOMPARE(starts[0].count, Int16(0));
         QCOMPARE(form->stats().count, Int16(1));
-        QCOMPARE(form->Command2->text(), QStringLiteral("файл"));
-        QCOMPARE(form->ProgressBar1->maximum(), 180);
-        QCOMPARE(form->Timer2->interval(), 1000);
-        QVERIFY(!form->Command22->isVisibleTo(form));
+        QCOMPARE(form->targetButton->text(), QStringLiteral("файл"));
+        QCOMPARE(form->progressBar->maximum(), 180);
+        QCOMPARE(form->tickTimer->interval(), 1000);
+        QVERIFY(!form->startButton->isVisibleTo(form));
         QCOMPARE(trainer.fake.sounds.played, QStringList{"click2"});
     }
 
     void nothingIsAcceptedBeforeTheFirstWord() {
         Trainer trainer;
-        ExerciseForm* form = ExerciseDriver(trainer).open(Level::Рус4, QStringLiteral("5"));
-        form->Text1->setFocus();
+        ExerciseForm* form = ExerciseDriver(trainer).open(Level::Russian4, QStringLiteral("5"));
+        form->typingBox->setFocus();
         trainer.fake.sounds.played.clear();
         // An empty box and a box holding one space both equal the empty target before the first draw.
         perform(trainer, {" ", "<Backspace>", " ", "ф"});
-        QCOMPARE(form->Text1->text(), QStringLiteral(" ф"));
+        QCOMPARE(form->typingBox->text(), QStringLiteral(" ф"));
         QVERIFY(trainer.fake.sounds.played.isEmpty());
         QCOMPARE(form->stats().count, Int16(0));
-        QVERIFY(form->Command22->isVisibleTo(form));
+        QVERIFY(form->startButton->isVisibleTo(form));
         QVERIFY(trainer.fake.random.seeds.empty());
         // Start does not empty the box: what was typed before stays.
         trainer.fake.random.values = {drawing(1)};
-        form->Command22->click();
-        QCOMPARE(form->Text1->text(), QStringLiteral(" ф"));
+        form->startButton->click();
+        QCOMPARE(form->typingBox->text(), QStringLiteral(" ф"));
     }
 
     void countsGrowOverRuns() {
         Trainer trainer;
         ExerciseDriver driver(trainer);
-        ExerciseForm* form = started(trainer, Level::Рус5, {1});
+        ExerciseForm* form = started(trainer, Level::Russian5, {1});
         scriptUniformDraws(trainer, 7, 100);
         for (int run = 0; run < 3; ++run) {
             for (int phrase = 0; phrase < 4; ++phrase) {
-                trainer.keys.type(form->Command2->text());
+                trainer.keys.type(form->targetButton->text());
             }
             ExerciseDriver::tick(form, 30);
-            form->Command1->click();
+            form->resultButton->click();
             QCOMPARE(form->stats().count, Int16(4 * (run + 1)));
             QCOMPARE(form->stats().seconds, Int16(30 * (run + 1)));
             driver.backToTitle();
-            driver.open(Level::Рус5, QStringLiteral("5"));
-            form->Command22->click();
+            driver.open(Level::Russian5, QStringLiteral("5"));
+            form->startButton->click();
         }
-        QCOMPARE(driver.results()->resultLabel(Level::Рус5)->text(),
+        QCOMPARE(driver.results()->resultLabel(Level::Russian5)->text(),
                  QStringLiteral("Русский, 5 уровень, к-во фраз 12, время 90 сек, скорость 8 фр/мин"));
-        QCOMPARE(trainer.record[Level::Рус4].count, Int16(0));
+        QCOMPARE(trainer.record[Level::Russian4].count, Int16(0));
     }
 
     void filters_data() {
         QTest::addColumn<Level>("level");
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<QString>("box");
-        QTest::newRow("Рус4 refuses ! % ( ) * + -") << Level::Рус4 << QStringList{"!%()*+-"} << "";
-        QTest::newRow("Рус4 takes digits and other marks")
-            << Level::Рус4 << QStringList{"1234567890\"№;:?.,"} << "1234567890\"№;:?.,";
-        QTest::newRow("Рус4 a word with a dash") << Level::Рус4 << QStringList{"кто-то"} << "ктото";
-        QTest::newRow("Рус4 a digit does not swallow")
-            << Level::Рус4 << QStringList{"1ф", "<Backspace>"} << "1";
-        QTest::newRow("Рус5 takes spaces and digits, refuses marks")
-            << Level::Рус5 << QStringList{"в 12 (да) -нет!"} << "в 12 да нет";
-        QTest::newRow("Анг4 a digit after a letter") << Level::Анг4 << QStringList{"a1"} << "a1";
-        QTest::newRow("Анг4 the key after a digit is swallowed") << Level::Анг4 << QStringList{"a1b"} << "a1";
-        QTest::newRow("Анг4 a Backspace after a digit is swallowed")
-            << Level::Анг4 << QStringList{"a1", "<Backspace>"} << "a1";
-        QTest::newRow("Анг4 a second Backspace deletes the digit")
-            << Level::Анг4 << QStringList{"a1", "<Backspace>", "<Backspace>"} << "a";
-        QTest::newRow("Анг4 after =") << Level::Анг4 << QStringList{"=x"} << "=";
-        QTest::newRow("Анг4 after -") << Level::Анг4 << QStringList{"-x"} << "-";
-        QTest::newRow("Анг4 after / (kept as 191)") << Level::Анг4 << QStringList{"/x"} << "/";
-        QTest::newRow("Анг4 after \\") << Level::Анг4 << QStringList{"\\x"} << "\\";
+        QTest::newRow("Russian4 refuses ! % ( ) * + -") << Level::Russian4 << QStringList{"!%()*+-"} << "";
+        QTest::newRow("Russian4 takes digits and other marks")
+            << Level::Russian4 << QStringList{"1234567890\"№;:?.,"} << "1234567890\"№;:?.,";
+        QTest::newRow("Russian4 a word with a dash") << Level::Russian4 << QStringList{"кто-то"} << "ктото";
+        QTest::newRow("Russian4 a digit does not swallow")
+            << Level::Russian4 << QStringList{"1ф", "<Backspace>"} << "1";
+        QTest::newRow("Russian5 takes spaces and digits, refuses marks")
+            << Level::Russian5 << QStringList{"в 12 (да) -нет!"} << "в 12 да нет";
+        QTest::newRow("English4 a digit after a letter") << Level::English4 << QStringList{"a1"} << "a1";
+        QTest::newRow("English4 the key after a digit is swallowed")
+            << Level::English4 << QStringList{"a1b"} << "a1";
+        QTest::newRow("English4 a Backspace after a digit is swallowed")
+            << Level::English4 << QStringList{"a1", "<Backspace>"} << "a1";
+        QTest::newRow("English4 a second Backspace deletes the digit")
+            << Level::English4 << QStringList{"a1", "<Backspace>", "<Backspace>"} << "a";
+        QTest::newRow("English4 after =") << Level::English4 << QStringList{"=x"} << "=";
+        QTest::newRow("English4 after -") << Level::English4 << QStringList{"-x"} << "-";
+        QTest::newRow("English4 after / (kept as 191)") << Level::English4 << QStringList{"/x"} << "/";
+        QTest::newRow("English4 after \\") << Level::English4 << QStringList{"\\x"} << "\\";
         // Shift is let go after the digit key, so Shift is the key released last.
-        QTest::newRow("Анг4 after Shift and a digit") << Level::Анг4 << QStringList{"!x"} << "!x";
-        QTest::newRow("Анг4 takes marks of its own") << Level::Анг4 << QStringList{"(a)*+"} << "(a)*+";
-        QTest::newRow("Анг4 an arrow let go after the digit")
-            << Level::Анг4 << QStringList{"a1", "<Left>", "b"} << "ab1";
+        QTest::newRow("English4 after Shift and a digit") << Level::English4 << QStringList{"!x"} << "!x";
+        QTest::newRow("English4 takes marks of its own")
+            << Level::English4 << QStringList{"(a)*+"} << "(a)*+";
+        QTest::newRow("English4 an arrow let go after the digit")
+            << Level::English4 << QStringList{"a1", "<Left>", "b"} << "ab1";
     }
     void filters() {
         QFETCH(Level, level);
@@ -483,7 +487,7 @@ class WordDrillTest : public QObject {
         ExerciseForm* form = started(trainer, level, {1});
         form->clockFlag = 0;
         perform(trainer, steps);
-        QCOMPARE(form->Text1->text(), box);
+        QCOMPARE(form->typingBox->text(), box);
         // Every character key starts the clock, also one whose character is lost.
         QCOMPARE(form->clockFlag, ExerciseForm::kClockRuns);
         QCOMPARE(form->stats().count, Int16(0));
@@ -492,9 +496,9 @@ class WordDrillTest : public QObject {
     void typingHidesTheCapsLockWarning_data() {
         QTest::addColumn<Level>("level");
         QTest::addColumn<bool>("hides");
-        QTest::newRow("Рус4") << Level::Рус4 << true;
-        QTest::newRow("Рус5") << Level::Рус5 << true;
-        QTest::newRow("Анг4") << Level::Анг4 << false;
+        QTest::newRow("Russian4") << Level::Russian4 << true;
+        QTest::newRow("Russian5") << Level::Russian5 << true;
+        QTest::newRow("English4") << Level::English4 << false;
     }
     void typingHidesTheCapsLockWarning() {
         QFETCH(Level, level);
@@ -502,9 +506,9 @@ class WordDrillTest : public QObject {
         Trainer trainer;
         ExerciseForm* form = started(trainer, level, {1});
         trainer.keys.tap(xkey::CapsLock);
-        QVERIFY(form->Label1->isVisibleTo(form));
+        QVERIFY(form->capsLockWarning->isVisibleTo(form));
         trainer.keys.tap(xkey::Period);
-        QCOMPARE(form->Label1->isVisibleTo(form), !hides);
+        QCOMPARE(form->capsLockWarning->isVisibleTo(form), !hides);
         QCOMPARE(form->stats().errors, Int16(0));
     }
 
@@ -512,9 +516,9 @@ class WordDrillTest : public QObject {
         QTest::addColumn<Level>("level");
         QTest::addColumn<bool>("previewsKeys");
         QTest::addColumn<bool>("pictured");
-        QTest::newRow("Рус4") << Level::Рус4 << true << true;
-        QTest::newRow("Анг4") << Level::Анг4 << true << true;
-        QTest::newRow("Рус5: no key preview, no picture") << Level::Рус5 << false << false;
+        QTest::newRow("Russian4") << Level::Russian4 << true << true;
+        QTest::newRow("English4") << Level::English4 << true << true;
+        QTest::newRow("Russian5: no key preview, no picture") << Level::Russian5 << false << false;
     }
     void formDifferences() {
         QFETCH(Level, level);
@@ -524,10 +528,10 @@ class WordDrillTest : public QObject {
         ExerciseForm* form = started(trainer, level, {1});
         // The form's focus return after a key: on a form without key preview only when no control has
         // the focus.
-        form->Command1->setFocus();
+        form->resultButton->setFocus();
         trainer.keys.tap(xkey::ShiftL);
         QCOMPARE(QApplication::focusWidget(),
-                 previewsKeys ? static_cast<QWidget*>(form->Text1) : form->Command1);
+                 previewsKeys ? static_cast<QWidget*>(form->typingBox) : form->resultButton);
         // The background picture is drawn off the user-interface thread and handed back to it.
         form->repaint();
         Trainer::settle();
@@ -540,26 +544,27 @@ class WordDrillTest : public QObject {
     void altOnStart_data() {
         QTest::addColumn<Level>("level");
         QTest::addColumn<bool>("empties");
-        QTest::newRow("Рус4") << Level::Рус4 << true;
-        QTest::newRow("Рус5") << Level::Рус5 << true;
-        QTest::newRow("Анг4: no handler") << Level::Анг4 << false;
+        QTest::newRow("Russian4") << Level::Russian4 << true;
+        QTest::newRow("Russian5") << Level::Russian5 << true;
+        QTest::newRow("English4: no handler") << Level::English4 << false;
     }
     void altOnStart() {
         QFETCH(Level, level);
         QFETCH(bool, empties);
         Trainer trainer;
         ExerciseForm* form = ExerciseDriver(trainer).open(level, QStringLiteral("5"));
-        form->Text1->setFocus();
+        form->typingBox->setFocus();
         trainer.keys.type(QStringLiteral("1"));
         trainer.keys.tap(xkey::CapsLock);
-        form->Command22->setFocus();
+        form->startButton->setFocus();
         trainer.fake.sounds.played.clear();
         trainer.keys.press(xkey::AltL);
-        QCOMPARE(form->Text1->text(), empties ? QString() : QStringLiteral("1"));
-        QCOMPARE(QApplication::focusWidget(), empties ? static_cast<QWidget*>(form->Text1) : form->Command22);
-        QCOMPARE(form->Label1->isVisibleTo(form), !empties);
+        QCOMPARE(form->typingBox->text(), empties ? QString() : QStringLiteral("1"));
+        QCOMPARE(QApplication::focusWidget(),
+                 empties ? static_cast<QWidget*>(form->typingBox) : form->startButton);
+        QCOMPARE(form->capsLockWarning->isVisibleTo(form), !empties);
         QCOMPARE(trainer.fake.sounds.played, empties ? QStringList{"click2"} : QStringList());
-        QVERIFY(form->Command22->isVisibleTo(form));
+        QVERIFY(form->startButton->isVisibleTo(form));
     }
 
     void endings_data() {
@@ -567,12 +572,12 @@ class WordDrillTest : public QObject {
         QTest::addColumn<bool>("byTimeLimit");
         QTest::addColumn<bool>("emptiesBox");
         QTest::addColumn<bool>("emptiesTarget");
-        QTest::newRow("Рус4 Результат") << Level::Рус4 << false << false << true;
-        QTest::newRow("Рус4 time limit") << Level::Рус4 << true << false << false;
-        QTest::newRow("Рус5 Результат") << Level::Рус5 << false << false << true;
-        QTest::newRow("Рус5 time limit") << Level::Рус5 << true << false << false;
-        QTest::newRow("Анг4 Результат") << Level::Анг4 << false << true << true;
-        QTest::newRow("Анг4 time limit") << Level::Анг4 << true << true << true;
+        QTest::newRow("Russian4 Результат") << Level::Russian4 << false << false << true;
+        QTest::newRow("Russian4 time limit") << Level::Russian4 << true << false << false;
+        QTest::newRow("Russian5 Результат") << Level::Russian5 << false << false << true;
+        QTest::newRow("Russian5 time limit") << Level::Russian5 << true << false << false;
+        QTest::newRow("English4 Результат") << Level::English4 << false << true << true;
+        QTest::newRow("English4 time limit") << Level::English4 << true << true << true;
     }
     void endings() {
         QFETCH(Level, level);
@@ -583,22 +588,22 @@ class WordDrillTest : public QObject {
         ExerciseDriver driver(trainer);
         ExerciseForm* form = driver.open(level, QStringLiteral("1"));
         trainer.fake.random.values = {drawing(3), drawing(4)};
-        form->Command22->click();
-        const QString shown = form->Command2->text();
+        form->startButton->click();
+        const QString shown = form->targetButton->text();
         trainer.keys.type(shown.left(1));
         trainer.fake.sounds.played.clear();
         if (byTimeLimit) {
             ExerciseDriver::tick(form, 60);
         } else {
-            form->Command1->click();
+            form->resultButton->click();
         }
         QCOMPARE(trainer.active(), static_cast<Form*>(driver.results()));
-        QCOMPARE(form->Text1->text(), emptiesBox ? QString() : shown.left(1));
-        QCOMPARE(form->Command2->text(), emptiesTarget ? QString() : shown);
+        QCOMPARE(form->typingBox->text(), emptiesBox ? QString() : shown.left(1));
+        QCOMPARE(form->targetButton->text(), emptiesTarget ? QString() : shown);
         QCOMPARE(form->stats().count, Int16(0));
         // Emptying the box at the end accepts nothing: the one "click2" is the English Результат's own.
         QCOMPARE(trainer.fake.sounds.played.count(QStringLiteral("click2")),
-                 level == Level::Анг4 && !byTimeLimit ? 1 : 0);
+                 level == Level::English4 && !byTimeLimit ? 1 : 0);
     }
 };
 

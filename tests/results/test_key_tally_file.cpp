@@ -241,11 +241,11 @@ class TestKeyTallyFile : public QObject {
         QVERIFY(back.read);
         QCOMPARE(back.notes, QStringList{u"%1:%2: %3"_s.arg(path).arg(at).arg(note)});
         QCOMPARE(back.records.size(), 3);
-        QList<int> ф;
+        QList<int> efTargets;
         for (const KeyTallyRecord& record : back.records) {
-            ф << record.tally.russian[29].targets;
+            efTargets << record.tally.russian[29].targets;
         }
-        QCOMPARE(ф, QList<int>({12, 0, 7}));
+        QCOMPARE(efTargets, QList<int>({12, 0, 7}));
         QCOMPARE(back.records[1].surname, u"Петрова"_s);
         QCOMPARE(back.records[1].tally.english[15].targets, 4);
         QCOMPARE(back.records[1].tally.russian[2].targets, 1);

@@ -56,7 +56,7 @@ struct Worked {
 
 // A character that is no target of the level's set.
 QString wrongFor(Level level) {
-    return level == Level::Рус1 || level == Level::Рус2 || level == Level::Рус3 ? u"ё"_s : u"["_s;
+    return level == Level::Russian1 || level == Level::Russian2 || level == Level::Russian3 ? u"ё"_s : u"["_s;
 }
 
 int modeOf(const QString& path) {
@@ -80,9 +80,9 @@ class TestKeyTallyLog : public QObject {
     void exitWritesTheRunsKeyTallyBesideTheLog_data() {
         QTest::addColumn<QList<Worked>>("worked");
         QTest::newRow("no symbol level") << QList<Worked>{};
-        QTest::newRow("a Russian level") << QList<Worked>{{Level::Рус2, 0xF4}};
+        QTest::newRow("a Russian level") << QList<Worked>{{Level::Russian2, 0xF4}};
         QTest::newRow("levels of both groups")
-            << QList<Worked>{{Level::Рус1, 0xE0}, {Level::Анг3, int('k')}, {Level::Рус2, 34}};
+            << QList<Worked>{{Level::Russian1, 0xE0}, {Level::English3, int('k')}, {Level::Russian2, 34}};
     }
     void exitWritesTheRunsKeyTallyBesideTheLog() {
         QFETCH(QList<Worked>, worked);
@@ -91,15 +91,15 @@ class TestKeyTallyLog : public QObject {
         for (const Worked& run : worked) {
             trainer.fake.random.values = {drawing(run.level, run.target)};
             ExerciseForm* form = driver.open(run.level, u"5"_s);
-            form->Command22->click();
+            form->startButton->click();
             trainer.keys.type(wrongFor(run.level));
             trainer.keys.type(QString(cp1251::toUnicode(run.target)));
-            QTest::mouseClick(form->Command1, Qt::LeftButton);
+            QTest::mouseClick(form->resultButton, Qt::LeftButton);
             driver.backToTitle();
         }
-        QTest::mouseClick(driver.title()->Рез_тат, Qt::LeftButton);
+        QTest::mouseClick(driver.title()->resultsButton, Qt::LeftButton);
 
-        QTest::mouseClick(driver.results()->Выход, Qt::LeftButton);
+        QTest::mouseClick(driver.results()->exitButton, Qt::LeftButton);
         QVERIFY(trainer.waitForLog());
 
         const QString keyPath = keyTallyPathFor(trainer.logPath);

@@ -31,8 +31,8 @@ QStringList textLinesOf(const QString& pdf) {
 TraineeRecord workedRecord() {
     TraineeRecord record;
     record.surname = u"Иванова"_s;
-    record[Level::Рус2] = LevelStats{150, 3, 120, 75, 2, 1};
-    record[Level::Анг4] = LevelStats{40, 0, 300, 8, 5, 1};
+    record[Level::Russian2] = LevelStats{150, 3, 120, 75, 2, 1};
+    record[Level::English4] = LevelStats{40, 0, 300, 8, 5, 1};
     return record;
 }
 

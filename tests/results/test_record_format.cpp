@@ -35,15 +35,15 @@ QByteArray windows1251(const QByteArray& utf8) {
 
 // Every level worked, each with numbers of its own so that a level printing another's stats shows.
 TraineeRecord allNineWorked() {
-    return recordOf(u"Петрова"_s, {{Level::Рус1, stats(11, 1, 61, 10)},
-                                   {Level::Рус2, stats(22, 2, 62, 21)},
-                                   {Level::Рус3, stats(33, 3, 63, 31)},
-                                   {Level::Рус4, stats(4, 0, 64, 3)},
-                                   {Level::Рус5, stats(5, 0, 65, 4)},
-                                   {Level::Анг1, stats(66, 6, 66, 60)},
-                                   {Level::Анг2, stats(77, 7, 67, 68)},
-                                   {Level::Анг3, stats(88, 8, 68, 77)},
-                                   {Level::Анг4, stats(9, 0, 69, 7)}});
+    return recordOf(u"Петрова"_s, {{Level::Russian1, stats(11, 1, 61, 10)},
+                                   {Level::Russian2, stats(22, 2, 62, 21)},
+                                   {Level::Russian3, stats(33, 3, 63, 31)},
+                                   {Level::Russian4, stats(4, 0, 64, 3)},
+                                   {Level::Russian5, stats(5, 0, 65, 4)},
+                                   {Level::English1, stats(66, 6, 66, 60)},
+                                   {Level::English2, stats(77, 7, 67, 68)},
+                                   {Level::English3, stats(88, 8, 68, 77)},
+                                   {Level::English4, stats(9, 0, 69, 7)}});
 }
 
 }  // namespace
@@ -74,10 +74,10 @@ class TestRecordFormat : public QObject {
         // The first case is spelled out byte by byte: ASCII digits, cp1251 "Иванов", CR LF.
         QTest::newRow("no level worked")
             << recordOf(u"Иванов"_s, {}) << QByteArray("20.12.2026 05:43:07\xC8\xE2\xE0\xED\xEE\xE2\r\n");
-        QTest::newRow("only Рус2") << recordOf(u"Иванов"_s, {{Level::Рус2, stats(150, 3, 120, 75)}})
-                                   << windows1251(
-                                          "20.12.2026 05:43:07Иванов\r\n"
-                                          " Ру2: зн 150 ош 3 вр 120 сек, скор 75 зн / мин;\r\n");
+        QTest::newRow("only Russian2") << recordOf(u"Иванов"_s, {{Level::Russian2, stats(150, 3, 120, 75)}})
+                                       << windows1251(
+                                              "20.12.2026 05:43:07Иванов\r\n"
+                                              " Ру2: зн 150 ош 3 вр 120 сек, скор 75 зн / мин;\r\n");
         QTest::newRow("all nine") << allNineWorked()
                                   << windows1251(
                                          "20.12.2026 05:43:07Петрова\r\n"
@@ -92,15 +92,15 @@ class TestRecordFormat : public QObject {
                                          " Ан4: сл 9 вр 69 сек, скор 7 сл / мин;   \r\n");
         // A count of 0 or less leaves the level out; zeros and negatives elsewhere are still written.
         QTest::newRow("zero and negative numbers")
-            << recordOf(u"Ёлкина"_s, {{Level::Рус1, stats(0, 4, 30, 0)},
-                                      {Level::Рус3, stats(-2, 1, 10, 0)},
-                                      {Level::Анг1, stats(1, -5, 0, 0)},
-                                      {Level::Анг4, stats(3, 0, 90, 0)}})
+            << recordOf(u"Ёлкина"_s, {{Level::Russian1, stats(0, 4, 30, 0)},
+                                      {Level::Russian3, stats(-2, 1, 10, 0)},
+                                      {Level::English1, stats(1, -5, 0, 0)},
+                                      {Level::English4, stats(3, 0, 90, 0)}})
             << windows1251(
                    "20.12.2026 05:43:07Ёлкина\r\n"
                    " Ан1: зн 1 ош-5 вр 0 сек, скор 0 зн / мин;\r\n"
                    " Ан4: сл 3 вр 90 сек, скор 0 сл / мин;   \r\n");
-        QTest::newRow("empty surname") << recordOf(QString(), {{Level::Рус5, stats(2, 0, 60, 2)}})
+        QTest::newRow("empty surname") << recordOf(QString(), {{Level::Russian5, stats(2, 0, 60, 2)}})
                                        << windows1251(
                                               "20.12.2026 05:43:07\r\n"
                                               " Ру5: фр 2 вр 60 сек, скор 2 фр / мин;   \r\n");
@@ -119,13 +119,13 @@ class TestRecordFormat : public QObject {
 
         QTest::newRow("no level worked: the surname's line stays open")
             << recordOf(u"Иванов"_s, {}) << QStringList{heading, u"20.12.2026 05:43:07Иванов"_s} << true;
-        QTest::newRow("Рус1 brings its own leading space")
-            << recordOf(u"Иванов"_s, {{Level::Рус1, stats(10, 1, 60, 10)}})
+        QTest::newRow("Russian1 brings its own leading space")
+            << recordOf(u"Иванов"_s, {{Level::Russian1, stats(10, 1, 60, 10)}})
             << QStringList{heading,
                            u"20.12.2026 05:43:07Иванов Ру1: зн 10 ош 1 вр 60 сек, скор 10 зн / мин;   "_s}
             << false;
-        QTest::newRow("Рус2 follows the surname directly")
-            << recordOf(u"Иванов"_s, {{Level::Рус2, stats(150, 3, 120, 75)}})
+        QTest::newRow("Russian2 follows the surname directly")
+            << recordOf(u"Иванов"_s, {{Level::Russian2, stats(150, 3, 120, 75)}})
             << QStringList{heading,
                            u"20.12.2026 05:43:07ИвановРу2: зн 150 ош 3 вр 120 сек, скор 75 зн / мин;     "_s}
             << false;

@@ -27,24 +27,24 @@ class TestResultsScreen : public QObject {
     Q_OBJECT
 
     std::unique_ptr<Trainer> trainer_;
-    Титул* title_ = nullptr;
+    TitleScreen* title_ = nullptr;
 
     QStringList& played() { return trainer_->fake.sounds.played; }
 
     void typeSurname(const QString& surname) {
-        title_->Text1->setFocus(Qt::OtherFocusReason);
+        title_->surnameBox->setFocus(Qt::OtherFocusReason);
         trainer_->keys.type(surname);
     }
 
-    Рез* showResults() {
-        QTest::mouseClick(title_->Рез_тат, Qt::LeftButton);
+    ResultsScreen* showResults() {
+        QTest::mouseClick(title_->resultsButton, Qt::LeftButton);
         played().clear();
-        return trainer_->screen<Рез>(ScreenId::Рез);
+        return trainer_->screen<ResultsScreen>(ScreenId::Results);
     }
 
     // A finished run of the second Russian level, as its exercise screen leaves it in the record.
     void workSecondRussianLevel() {
-        LevelStats& stats = trainer_->record[Level::Рус2];
+        LevelStats& stats = trainer_->record[Level::Russian2];
         stats.count = 150;
         stats.errors = 3;
         stats.seconds = 120;
@@ -72,12 +72,12 @@ class TestResultsScreen : public QObject {
         Trainer::settle();
     }
 
-    void verifyOnlyYesAndNoLeft(const Рез* results) {
-        QVERIFY(!results->В_начало->isVisible());
-        QVERIFY(!results->Выход->isVisible());
-        QVERIFY(results->Хотите->isVisible());
-        QVERIFY(results->Да->isVisible());
-        QVERIFY(results->Нет->isVisible());
+    void verifyOnlyYesAndNoLeft(const ResultsScreen* results) {
+        QVERIFY(!results->backToStartButton->isVisible());
+        QVERIFY(!results->exitButton->isVisible());
+        QVERIFY(results->printQuestion->isVisible());
+        QVERIFY(results->yesButton->isVisible());
+        QVERIFY(results->noButton->isVisible());
     }
 
     // Lets the thread caught in the pipe's opening go, so that it ends with the test.
@@ -91,7 +91,7 @@ class TestResultsScreen : public QObject {
   private slots:
     void init() {
         trainer_ = std::make_unique<Trainer>();
-        title_ = trainer_->screen<Титул>(ScreenId::Титул);
+        title_ = trainer_->screen<TitleScreen>(ScreenId::Title);
         QVERIFY(title_);
     }
 
@@ -131,71 +131,71 @@ class TestResultsScreen : public QObject {
         QFETCH(QString, greeting);
         typeSurname(surname);
 
-        const Рез* results = showResults();
+        const ResultsScreen* results = showResults();
 
-        QCOMPARE(results->Label1->caption(), greeting);
+        QCOMPARE(results->greetingLabel->caption(), greeting);
     }
 
     void beforeAnyExerciseEveryLevelLineIsEmpty() {
-        const Рез* results = showResults();
+        const ResultsScreen* results = showResults();
 
         QCOMPARE(trainer_->active(), results);
-        QCOMPARE(results->Label2->caption(), QStringLiteral("Результаты работы"));
+        QCOMPARE(results->heading->caption(), QStringLiteral("Результаты работы"));
         for (Level level : kAllLevels) {
             QCOMPARE(results->resultLabel(level)->caption(), QString());
         }
-        QVERIFY(results->В_начало->isVisible());
-        QVERIFY(results->Выход->isVisible());
-        QVERIFY(!results->Хотите->isVisible());
-        QVERIFY(!results->Да->isVisible());
-        QVERIFY(!results->Нет->isVisible());
+        QVERIFY(results->backToStartButton->isVisible());
+        QVERIFY(results->exitButton->isVisible());
+        QVERIFY(!results->printQuestion->isVisible());
+        QVERIFY(!results->yesButton->isVisible());
+        QVERIFY(!results->noButton->isVisible());
     }
 
     void backToStartClearsTheGradeButKeepsTheLines() {
-        Рез* results = showResults();
-        results->resultLabel(Level::Анг2)->setCaption(QStringLiteral("Ан2: зн 10"));
-        results->Оценка->setCaption(QStringLiteral("Отлично!"));
-        results->Image1->show();
-        results->Image2->show();
+        ResultsScreen* results = showResults();
+        results->resultLabel(Level::English2)->setCaption(QStringLiteral("Ан2: зн 10"));
+        results->gradeText->setCaption(QStringLiteral("Отлично!"));
+        results->goodGradePicture->show();
+        results->poorGradePicture->show();
 
-        QTest::mouseClick(results->В_начало, Qt::LeftButton);
+        QTest::mouseClick(results->backToStartButton, Qt::LeftButton);
 
         QCOMPARE(trainer_->active(), title_);
         QCOMPARE(played().value(0), QString::fromUtf8(sound::kClick));
-        QCOMPARE(results->Оценка->caption(), QString());
-        QVERIFY(results->Image1->isHidden());
-        QVERIFY(results->Image2->isHidden());
-        QCOMPARE(results->resultLabel(Level::Анг2)->caption(), QStringLiteral("Ан2: зн 10"));
+        QCOMPARE(results->gradeText->caption(), QString());
+        QVERIFY(results->goodGradePicture->isHidden());
+        QVERIFY(results->poorGradePicture->isHidden());
+        QCOMPARE(results->resultLabel(Level::English2)->caption(), QStringLiteral("Ан2: зн 10"));
     }
 
     void greetingStaysAsFirstShownWhileTheLogTakesTheNewSurname() {
         typeSurname(QStringLiteral("Петрова"));
-        Рез* results = showResults();
-        QTest::mouseClick(results->В_начало, Qt::LeftButton);
-        title_->Text1->setFocus(Qt::OtherFocusReason);
+        ResultsScreen* results = showResults();
+        QTest::mouseClick(results->backToStartButton, Qt::LeftButton);
+        title_->surnameBox->setFocus(Qt::OtherFocusReason);
         for (int i = 0; i < 7; ++i) {
             trainer_->keys.tap(xkey::Backspace);
         }
         trainer_->keys.type(QStringLiteral("Иванов"));
 
         QCOMPARE(showResults(), results);
-        QCOMPARE(results->Label1->caption(), QStringLiteral("Уважаемая  Петрова!"));
+        QCOMPARE(results->greetingLabel->caption(), QStringLiteral("Уважаемая  Петрова!"));
 
-        QTest::mouseClick(results->Выход, Qt::LeftButton);
+        QTest::mouseClick(results->exitButton, Qt::LeftButton);
         QVERIFY(logContents().startsWith(cp1251::encode(dateTime() + QStringLiteral("Иванов\r\n"))));
     }
 
     void exitAppendsTheLogAndAsksAboutPrinting() {
         typeSurname(QStringLiteral("Иванов"));
         workSecondRussianLevel();
-        Рез* results = showResults();
+        ResultsScreen* results = showResults();
 
-        QTest::mouseClick(results->Выход, Qt::LeftButton);
+        QTest::mouseClick(results->exitButton, Qt::LeftButton);
 
         QCOMPARE(played(), QStringList{sound::kClick});
         verifyOnlyYesAndNoLeft(results);
-        QCOMPARE(results->Хотите->caption(), QStringLiteral("Хотите напечатать результаты?"));
-        QVERIFY(results->Сообщение->isHidden());
+        QCOMPARE(results->printQuestion->caption(), QStringLiteral("Хотите напечатать результаты?"));
+        QVERIFY(results->notesLabel->isHidden());
         const QByteArray log = logContents();
         QVERIFY2(log.startsWith(cp1251::encode(dateTime() + QStringLiteral("Иванов\r\n"))), log.constData());
         QVERIFY(log.contains(cp1251::encode(QStringLiteral("\r\n Ру2: зн 150 ош 3 вр 120 сек"))));
@@ -209,14 +209,14 @@ class TestResultsScreen : public QObject {
         QVERIFY(plain.open(QIODevice::WriteOnly));
         plain.close();
         typeSurname(QStringLiteral("Иванов"));
-        Рез* results = showResults();
+        ResultsScreen* results = showResults();
 
-        QTest::mouseClick(results->Выход, Qt::LeftButton);
+        QTest::mouseClick(results->exitButton, Qt::LeftButton);
 
         // Neither the log's folder nor the spool beside it can be written: the record is lost, and
         // the pupil is told.
-        QTRY_VERIFY(results->Сообщение->isVisible());
-        const QString message = results->Сообщение->caption();
+        QTRY_VERIFY(results->notesLabel->isVisible());
+        const QString message = results->notesLabel->caption();
         QVERIFY2(message.startsWith(QStringLiteral("Не удалось записать результаты в файл")),
                  qPrintable(message));
         QVERIFY2(message.contains(QDir::toNativeSeparators(trainer_->logPath)), qPrintable(message));
@@ -226,12 +226,12 @@ class TestResultsScreen : public QObject {
     void aLogThatRefusesTheRecordLeavesItInTheSpool() {
         QVERIFY(QDir().mkpath(trainer_->logPath));  // a folder where the file should be
         typeSurname(QStringLiteral("Иванов"));
-        Рез* results = showResults();
+        ResultsScreen* results = showResults();
 
-        QTest::mouseClick(results->Выход, Qt::LeftButton);
+        QTest::mouseClick(results->exitButton, Qt::LeftButton);
 
-        QTRY_VERIFY(results->Сообщение->isVisible());
-        QCOMPARE(results->Сообщение->caption(),
+        QTRY_VERIFY(results->notesLabel->isVisible());
+        QCOMPARE(results->notesLabel->caption(),
                  QStringLiteral("Файл %1 сейчас недоступен (на месте файла стоит папка с тем же именем): "
                                 "результаты сохранены на этом компьютере и будут дописаны в него при "
                                 "следующем запуске программы.")
@@ -250,22 +250,22 @@ class TestResultsScreen : public QObject {
     void aHungLogHoldsNothingUpAndIsToldAfterItsTimeLimit() {
         QCOMPARE(::mkfifo(QFile::encodeName(trainer_->logPath).constData(), 0600), 0);
         typeSurname(QStringLiteral("Иванов"));
-        Рез* results = showResults();
+        ResultsScreen* results = showResults();
 
-        QTest::mouseClick(results->Выход, Qt::LeftButton);
+        QTest::mouseClick(results->exitButton, Qt::LeftButton);
 
         verifyOnlyYesAndNoLeft(results);
-        QVERIFY(results->Сообщение->isHidden());
+        QVERIFY(results->notesLabel->isHidden());
         QCOMPARE(trainer_->log.progress(), BackgroundLog::Progress::writing);
-        QTRY_VERIFY_WITH_TIMEOUT(results->Сообщение->isVisible(), BackgroundLog::kTimeLimitMs + 2000);
-        const QString message = results->Сообщение->caption();
+        QTRY_VERIFY_WITH_TIMEOUT(results->notesLabel->isVisible(), BackgroundLog::kTimeLimitMs + 2000);
+        const QString message = results->notesLabel->caption();
         QVERIFY2(message.contains(QStringLiteral("(он не ответил за 5 секунд): результаты сохранены на этом "
                                                  "компьютере")),
                  qPrintable(message));
         QCOMPARE(LogSpool(trainer_->folder.filePath(QStringLiteral("spool"))).entries().size(),
                  std::size_t(1));
 
-        QTest::mouseClick(results->Нет, Qt::LeftButton);
+        QTest::mouseClick(results->noButton, Qt::LeftButton);
         QVERIFY(trainer_->screens.isEnding());
         releaseHungLog();
     }
@@ -274,17 +274,17 @@ class TestResultsScreen : public QObject {
     // has answered or, past the time limit, once the pupil has read that the record is kept here.
     void noWaitsForTheLogWithinItsTimeLimit() {
         QCOMPARE(::mkfifo(QFile::encodeName(trainer_->logPath).constData(), 0600), 0);
-        Рез* results = showResults();
-        QTest::mouseClick(results->Выход, Qt::LeftButton);
+        ResultsScreen* results = showResults();
+        QTest::mouseClick(results->exitButton, Qt::LeftButton);
 
-        QTest::mouseClick(results->Нет, Qt::LeftButton);
+        QTest::mouseClick(results->noButton, Qt::LeftButton);
 
         QVERIFY(!trainer_->screens.isEnding());
-        QVERIFY(results->Да->isHidden());
-        QVERIFY(results->Нет->isHidden());
-        QCOMPARE(results->Сообщение->caption(), QStringLiteral("Результаты записываются…"));
+        QVERIFY(results->yesButton->isHidden());
+        QVERIFY(results->noButton->isHidden());
+        QCOMPARE(results->notesLabel->caption(), QStringLiteral("Результаты записываются…"));
         // Past the limit the pupil reads where the record went, and then the program ends.
-        QTRY_VERIFY_WITH_TIMEOUT(results->Сообщение->caption().contains(QStringLiteral("сейчас недоступен")),
+        QTRY_VERIFY_WITH_TIMEOUT(results->notesLabel->caption().contains(QStringLiteral("сейчас недоступен")),
                                  BackgroundLog::kTimeLimitMs + 2000);
         QVERIFY(!trainer_->screens.isEnding());
         QTRY_VERIFY_WITH_TIMEOUT(trainer_->screens.isEnding(), 5000);
@@ -292,11 +292,11 @@ class TestResultsScreen : public QObject {
     }
 
     void noEndsTheProgram() {
-        Рез* results = showResults();
-        QTest::mouseClick(results->Выход, Qt::LeftButton);
+        ResultsScreen* results = showResults();
+        QTest::mouseClick(results->exitButton, Qt::LeftButton);
         played().clear();
 
-        QTest::mouseClick(results->Нет, Qt::LeftButton);
+        QTest::mouseClick(results->noButton, Qt::LeftButton);
 
         QCOMPARE(played(), QStringList{sound::kClick});
         QTRY_VERIFY(trainer_->screens.isEnding());
@@ -306,11 +306,11 @@ class TestResultsScreen : public QObject {
     void yesPrintsTheResultsOnA5() {
         typeSurname(QStringLiteral("Иванов"));
         workSecondRussianLevel();
-        Рез* results = showResults();
-        QTest::mouseClick(results->Выход, Qt::LeftButton);
+        ResultsScreen* results = showResults();
+        QTest::mouseClick(results->exitButton, Qt::LeftButton);
         played().clear();
 
-        QTest::mouseClick(results->Да, Qt::LeftButton);
+        QTest::mouseClick(results->yesButton, Qt::LeftButton);
 
         const FakePrinter& printer = trainer_->fake.printer;
         QCOMPARE(played(), QStringList{sound::kClick});
@@ -321,10 +321,10 @@ class TestResultsScreen : public QObject {
             printer.lines[1].startsWith(dateTime() + QStringLiteral("ИвановРу2: зн 150 ош 3 вр 120 сек")),
             qPrintable(printer.lines[1]));
         QVERIFY(printer.finished);
-        QCOMPARE(results->Хотите->caption(),
+        QCOMPARE(results->printQuestion->caption(),
                  QStringLiteral("Вставьте в принтер лист А5 и подтвердите печать"));
-        QVERIFY(results->Да->isHidden());
-        QVERIFY(results->Нет->isHidden());
+        QVERIFY(results->yesButton->isHidden());
+        QVERIFY(results->noButton->isHidden());
         QTRY_VERIFY(trainer_->screens.isEnding());
     }
 
@@ -350,13 +350,13 @@ class TestResultsScreen : public QObject {
         QFETCH(PrintOutcome, outcome);
         QFETCH(QString, message);
         trainer_->fake.printer.outcome = outcome;
-        Рез* results = showResults();
-        QTest::mouseClick(results->Выход, Qt::LeftButton);
+        ResultsScreen* results = showResults();
+        QTest::mouseClick(results->exitButton, Qt::LeftButton);
 
-        QTest::mouseClick(results->Да, Qt::LeftButton);
+        QTest::mouseClick(results->yesButton, Qt::LeftButton);
 
-        QVERIFY(results->Сообщение->isVisible());
-        QCOMPARE(results->Сообщение->caption(), message);
+        QVERIFY(results->notesLabel->isVisible());
+        QCOMPARE(results->notesLabel->caption(), message);
         QVERIFY(!trainer_->screens.isEnding());  // the pupil is given time to read it
     }
 
@@ -370,16 +370,16 @@ class TestResultsScreen : public QObject {
         QFETCH(bool, byKeys);
         typeSurname(QStringLiteral("Иванов"));
         workSecondRussianLevel();
-        Рез* results = showResults();
-        results->resultLabel(Level::Рус2)->setCaption(QStringLiteral("Ру2: зн 150"));
+        ResultsScreen* results = showResults();
+        results->resultLabel(Level::Russian2)->setCaption(QStringLiteral("Ру2: зн 150"));
 
         requestClose(byKeys);
         QCOMPARE(trainer_->active(), results);
-        QTest::mouseClick(results->Выход, Qt::LeftButton);
+        QTest::mouseClick(results->exitButton, Qt::LeftButton);
         requestClose(byKeys);
 
         QCOMPARE(trainer_->active(), results);
-        QCOMPARE(results->resultLabel(Level::Рус2)->caption(), QStringLiteral("Ру2: зн 150"));
+        QCOMPARE(results->resultLabel(Level::Russian2)->caption(), QStringLiteral("Ру2: зн 150"));
         verifyOnlyYesAndNoLeft(results);
         QVERIFY(!trainer_->screens.isEnding());
         QCOMPARE(logContents().count(cp1251::encode(dateTime() + QStringLiteral("Иванов"))), 1);
@@ -387,15 +387,15 @@ class TestResultsScreen : public QObject {
 
     void aCloseRequestDoesNotCancelTheEndAfterAPdf() {
         trainer_->fake.printer.outcome = PrintOutcome{false, QStringLiteral("/tmp/vexa.pdf"), QString()};
-        Рез* results = showResults();
-        QTest::mouseClick(results->Выход, Qt::LeftButton);
-        QTest::mouseClick(results->Да, Qt::LeftButton);
+        ResultsScreen* results = showResults();
+        QTest::mouseClick(results->exitButton, Qt::LeftButton);
+        QTest::mouseClick(results->yesButton, Qt::LeftButton);
 
         requestClose(true);
         requestClose(false);
 
         QCOMPARE(trainer_->active(), results);
-        QVERIFY(results->Сообщение->isVisible());
+        QVERIFY(results->notesLabel->isVisible());
         // The end comes about six seconds after the answer.
         QTRY_VERIFY_WITH_TIMEOUT(trainer_->screens.isEnding(), 8000);
     }

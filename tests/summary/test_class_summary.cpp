@@ -116,21 +116,21 @@ class TestClassSummary : public QObject {
         for (int half = 0; half < 2; ++half) {
             for (int day = half; day < days; day += 2) {
                 const QDateTime moment(first.addDays(qint64(day) * apart), QTime(9, 0));
-                summary.add(
-                    {{moment.date(), moment.time(), u"Жуков"_s},
-                     {{Level::Рус2, stats(100, 0, 60, day)}, {Level::Рус4, stats(10, 0, 60, 2 * day)}},
-                     1});
+                summary.add({{moment.date(), moment.time(), u"Жуков"_s},
+                             {{Level::Russian2, stats(100, 0, 60, day)},
+                              {Level::Russian4, stats(10, 0, 60, 2 * day)}},
+                             1});
             }
         }
         summary.finish();
         const ClassSummary::Pupil& pupil = summary.pupil(summary.pupils().first());
         QCOMPARE(pupil.period, period);
-        const std::vector<ClassSummary::SpeedPoint>& signs = pupil.speeds[std::size_t(Level::Рус2)];
+        const std::vector<ClassSummary::SpeedPoint>& signs = pupil.speeds[std::size_t(Level::Russian2)];
         QCOMPARE(qsizetype(signs.size()), points);
-        QCOMPARE(pupil.speeds[std::size_t(Level::Рус4)].size(), signs.size());
+        QCOMPARE(pupil.speeds[std::size_t(Level::Russian4)].size(), signs.size());
         QCOMPARE(QDate::fromJulianDay(signs.front().day), firstPoint);
         QCOMPARE(signs.back().best, days - 1);
-        QCOMPARE(pupil.speeds[std::size_t(Level::Рус4)].back().best, 2 * (days - 1));
+        QCOMPARE(pupil.speeds[std::size_t(Level::Russian4)].back().best, 2 * (days - 1));
         for (std::size_t i = 1; i < signs.size(); ++i) {
             QVERIFY(signs[i - 1].day < signs[i].day);
             QVERIFY(signs[i - 1].best < signs[i].best);

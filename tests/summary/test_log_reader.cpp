@@ -58,10 +58,10 @@ QList<std::pair<Level, QList<int>>> levelsOf(const LogRecord& record) {
 const QDateTime kMoment(QDate(2026, 12, 20), QTime(17, 43, 7));
 
 QByteArray twoRecords() {
-    return logRecord(recordOf(u"Иванов"_s, {{Level::Рус2, stats(150, 3, 120, 75)}}),
+    return logRecord(recordOf(u"Иванов"_s, {{Level::Russian2, stats(150, 3, 120, 75)}}),
                      dateTimeItem(kMoment, QLocale(u"ru_RU"_s))) +
-           logRecord(recordOf(u"Петрова"_s,
-                              {{Level::Рус1, stats(40, 2, 60, 40)}, {Level::Рус4, stats(12, 0, 300, 2)}}),
+           logRecord(recordOf(u"Петрова"_s, {{Level::Russian1, stats(40, 2, 60, 40)},
+                                             {Level::Russian4, stats(12, 0, 300, 2)}}),
                      dateTimeItem(kMoment.addSecs(600), QLocale(u"ru_RU"_s)));
 }
 
@@ -105,17 +105,18 @@ class TestLogReader : public QObject {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<TraineeRecord>("record");
         QTest::addColumn<Saved>("saved");
-        const TraineeRecord allNine = recordOf(u"Петрова-Водкина"_s, {{Level::Рус1, stats(11, 1, 61, 10)},
-                                                                      {Level::Рус2, stats(22, 2, 62, 21)},
-                                                                      {Level::Рус3, stats(33, 3, 63, 31)},
-                                                                      {Level::Рус4, stats(4, 7, 64, 3)},
-                                                                      {Level::Рус5, stats(5, 7, 65, 4)},
-                                                                      {Level::Анг1, stats(66, 6, 66, 60)},
-                                                                      {Level::Анг2, stats(77, 7, 67, 68)},
-                                                                      {Level::Анг3, stats(88, 8, 68, 77)},
-                                                                      {Level::Анг4, stats(9, 7, 69, 7)}});
-        const TraineeRecord extremes = recordOf(u"Ёлкина Алёна"_s, {{Level::Рус2, stats(32767, -5, 32767, 0)},
-                                                                    {Level::Анг3, stats(1, 0, 0, -32768)}});
+        const TraineeRecord allNine = recordOf(u"Петрова-Водкина"_s, {{Level::Russian1, stats(11, 1, 61, 10)},
+                                                                      {Level::Russian2, stats(22, 2, 62, 21)},
+                                                                      {Level::Russian3, stats(33, 3, 63, 31)},
+                                                                      {Level::Russian4, stats(4, 7, 64, 3)},
+                                                                      {Level::Russian5, stats(5, 7, 65, 4)},
+                                                                      {Level::English1, stats(66, 6, 66, 60)},
+                                                                      {Level::English2, stats(77, 7, 67, 68)},
+                                                                      {Level::English3, stats(88, 8, 68, 77)},
+                                                                      {Level::English4, stats(9, 7, 69, 7)}});
+        const TraineeRecord extremes = recordOf(
+            u"Ёлкина Алёна"_s,
+            {{Level::Russian2, stats(32767, -5, 32767, 0)}, {Level::English3, stats(1, 0, 0, -32768)}});
         for (const char* locale : {"ru_RU", "C", "en_US", "uk_UA", "de_DE"}) {
             QTest::addRow("all nine, %s", locale)
                 << QString::fromLatin1(locale) << allNine << Saved::asWritten;
@@ -125,7 +126,7 @@ class TestLogReader : public QObject {
                 << QString::fromLatin1(locale) << recordOf(u"Сидоров"_s, {}) << Saved::asWritten;
             QTest::addRow("a surname after a digit, %s", locale)
                 << QString::fromLatin1(locale)
-                << recordOf(u"7Б Орлов"_s, {{Level::Рус3, stats(9, 1, 30, 18)}}) << Saved::asWritten;
+                << recordOf(u"7Б Орлов"_s, {{Level::Russian3, stats(9, 1, 30, 18)}}) << Saved::asWritten;
         }
         for (const char* locale : {"ru_RU", "en_US"}) {
             for (const auto& [saved, name] :
@@ -257,8 +258,8 @@ class TestLogReader : public QObject {
         QCOMPARE(back.records[1].heading.surname, u"Петрова"_s);
         QCOMPARE(back.records[1].line, 3);
         QCOMPARE(levelsOf(back.records[1]),
-                 (QList<std::pair<Level, QList<int>>>{{Level::Рус1, {40, 2, 60, 40}},
-                                                      {Level::Рус4, {12, 0, 300, 2}}}));
+                 (QList<std::pair<Level, QList<int>>>{{Level::Russian1, {40, 2, 60, 40}},
+                                                      {Level::Russian4, {12, 0, 300, 2}}}));
     }
 
     // Whatever its line ends, the last record of a log being appended to is left out until its last
@@ -338,8 +339,8 @@ class TestLogReader : public QObject {
         QCOMPARE(back.notes.skippedLines, QStringList());
         QCOMPARE(back.records.size(), 2);
         QCOMPARE(levelsOf(back.records[1]),
-                 (QList<std::pair<Level, QList<int>>>{{Level::Рус1, {40, 2, 60, 40}},
-                                                      {Level::Рус4, {12, 0, 300, 2}}}));
+                 (QList<std::pair<Level, QList<int>>>{{Level::Russian1, {40, 2, 60, 40}},
+                                                      {Level::Russian4, {12, 0, 300, 2}}}));
     }
 
     // Nothing read from a log reaches a terminal as a control character: not in a surname, not in a

@@ -100,15 +100,15 @@ class TestReportContents : public QObject {
     // table gives the first, latest and best speed of each level, whatever order the logs came in.
     void theFiguresAreThoseOfThePupilsRuns() {
         ClassSummary summary;
-        summary.add(
-            logRecordOf(u"Жуков"_s, QDateTime(QDate(2026, 12, 5), QTime(9, 0)),
-                        {{Level::Рус2, stats(100, 5, 120, 50)}, {Level::Рус4, stats(20, 0, 120, 10)}}));
+        summary.add(logRecordOf(
+            u"Жуков"_s, QDateTime(QDate(2026, 12, 5), QTime(9, 0)),
+            {{Level::Russian2, stats(100, 5, 120, 50)}, {Level::Russian4, stats(20, 0, 120, 10)}}));
         summary.add(logRecordOf(u"Жуков"_s, QDateTime(QDate(2026, 12, 1), QTime(9, 0)),
-                                {{Level::Рус2, stats(200, 5, 240, 40)}}));
+                                {{Level::Russian2, stats(200, 5, 240, 40)}}));
         summary.add(logRecordOf(u"Жуков"_s, QDateTime(QDate(2026, 12, 3), QTime(9, 0)),
-                                {{Level::Рус2, stats(100, 0, 60, 45)}}));
+                                {{Level::Russian2, stats(100, 0, 60, 45)}}));
         summary.add(logRecordOf(u"Орлова"_s, QDateTime(QDate(2026, 12, 2), QTime(9, 0)),
-                                {{Level::Рус2, stats(100, 0, 60, 70)}}));
+                                {{Level::Russian2, stats(100, 0, 60, 70)}}));
         summary.finish();
         const ReportDocument report = classReportDocument(summary, ClassKeys());
         const ReportChart& signs = report.sections[0].charts[0];
@@ -136,9 +136,9 @@ class TestReportContents : public QObject {
         ClassSummary summary(SummaryFilter{QDate(2026, 12, 1), {}, {}});
         ClassKeys keys;
         summary.add(logRecordOf(u"Жуков"_s, QDateTime(QDate(2026, 12, 5), QTime(9, 0)),
-                                {{Level::Рус2, stats(100, 5, 120, 50)}}));
+                                {{Level::Russian2, stats(100, 5, 120, 50)}}));
         summary.add(logRecordOf(u"Орлова"_s, QDateTime(QDate(2026, 12, 5), QTime(9, 0)),
-                                {{Level::Анг2, stats(100, 5, 120, 50)}}));
+                                {{Level::English2, stats(100, 5, 120, 50)}}));
         const auto tally = [](int key, int targets, int errors, bool english) {
             KeyTally made;
             (english ? made.english : made.russian)[std::size_t(key)] = {targets, errors};

@@ -147,16 +147,17 @@ class TestSummaryCommand : public QObject {
     // capitals.
     QStringList twoMachines() {
         const QString first = logFile(
-            u"machine1.txt"_s,
-            record(u"Жуков"_s, at(3, 9), {{Level::Рус2, stats(100, 4, 120, 50)}}) +
-                record(u"Ёлкин"_s, at(5, 9),
-                       {{Level::Рус2, stats(160, 1, 120, 80)}, {Level::Рус4, stats(20, 0, 120, 10)}}) +
-                record(u"ежов"_s, at(6, 9), {{Level::Анг3, stats(30, 9, 60, 30)}}));
-        const QString second = logFile(
-            u"machine2.txt"_s, record(u"Ёлкин"_s, at(1, 10), {{Level::Рус2, stats(120, 2, 120, 60)}}) +
-                                   record(u"ЁЛКИН"_s, at(7, 8), {{Level::Рус2, stats(140, 0, 100, 70)}}) +
-                                   record(u"Абрамова"_s, at(2, 11), {}) +
-                                   record(u"Абрамова"_s, at(4, 11), {{Level::Рус5, stats(3, 0, 180, 1)}}));
+            u"machine1.txt"_s, record(u"Жуков"_s, at(3, 9), {{Level::Russian2, stats(100, 4, 120, 50)}}) +
+                                   record(u"Ёлкин"_s, at(5, 9),
+                                          {{Level::Russian2, stats(160, 1, 120, 80)},
+                                           {Level::Russian4, stats(20, 0, 120, 10)}}) +
+                                   record(u"ежов"_s, at(6, 9), {{Level::English3, stats(30, 9, 60, 30)}}));
+        const QString second =
+            logFile(u"machine2.txt"_s,
+                    record(u"Ёлкин"_s, at(1, 10), {{Level::Russian2, stats(120, 2, 120, 60)}}) +
+                        record(u"ЁЛКИН"_s, at(7, 8), {{Level::Russian2, stats(140, 0, 100, 70)}}) +
+                        record(u"Абрамова"_s, at(2, 11), {}) +
+                        record(u"Абрамова"_s, at(4, 11), {{Level::Russian5, stats(3, 0, 180, 1)}}));
         return {first, second};
     }
 
@@ -214,12 +215,13 @@ class TestSummaryCommand : public QObject {
     // Spellings that differ only in capitals, "ё" for "е" or the spaces between words are one pupil,
     // shown as they are most often written, and the teacher is told which were taken together.
     void spellingsOfOnePupilAreMerged() {
-        const QString log = logFile(
-            u"vexa.txt"_s, record(u"Ёлкина Алёна"_s, at(1, 9), {{Level::Рус1, stats(10, 1, 60, 10)}}) +
-                               record(u"елкина алена"_s, at(2, 9), {{Level::Рус1, stats(20, 1, 60, 20)}}) +
-                               record(u"ЁЛКИНА  АЛЁНА"_s, at(3, 9), {{Level::Рус1, stats(30, 1, 60, 30)}}) +
-                               record(u"Ёлкина Алёна"_s, at(4, 9), {{Level::Рус1, stats(40, 1, 60, 40)}}) +
-                               record(u"Ёлкин Алёша"_s, at(4, 9), {{Level::Рус1, stats(40, 1, 60, 40)}}));
+        const QString log =
+            logFile(u"vexa.txt"_s,
+                    record(u"Ёлкина Алёна"_s, at(1, 9), {{Level::Russian1, stats(10, 1, 60, 10)}}) +
+                        record(u"елкина алена"_s, at(2, 9), {{Level::Russian1, stats(20, 1, 60, 20)}}) +
+                        record(u"ЁЛКИНА  АЛЁНА"_s, at(3, 9), {{Level::Russian1, stats(30, 1, 60, 30)}}) +
+                        record(u"Ёлкина Алёна"_s, at(4, 9), {{Level::Russian1, stats(40, 1, 60, 40)}}) +
+                        record(u"Ёлкин Алёша"_s, at(4, 9), {{Level::Russian1, stats(40, 1, 60, 40)}}));
         const Outcome outcome = run(csvOf({log}));
         QCOMPARE(outcome.status, 0);
         QCOMPARE(outcome.err,
@@ -308,14 +310,15 @@ class TestSummaryCommand : public QObject {
     // A folder is read with its subfolders: its "*.txt" files, not the key tallies, the summaries or
     // anything hidden, and a link back up the tree does not make the walk endless.
     void aFolderIsReadWithItsSubfolders() {
-        logFile(u"ws01-ivanov.txt"_s, record(u"Иванов"_s, at(1, 9), {{Level::Рус1, stats(10, 1, 60, 10)}}));
+        logFile(u"ws01-ivanov.txt"_s,
+                record(u"Иванов"_s, at(1, 9), {{Level::Russian1, stats(10, 1, 60, 10)}}));
         logFile(u"2026/ws02-petrova.TXT"_s,
-                record(u"Петрова"_s, at(2, 9), {{Level::Рус1, stats(20, 1, 60, 20)}}));
+                record(u"Петрова"_s, at(2, 9), {{Level::Russian1, stats(20, 1, 60, 20)}}));
         logFile(u"2026/ws02-petrova.keys"_s,
-                record(u"Сидоров"_s, at(3, 9), {{Level::Рус1, stats(9, 1, 60, 9)}}));
-        logFile(u"class.csv"_s, record(u"Сидоров"_s, at(3, 9), {{Level::Рус1, stats(9, 1, 60, 9)}}));
+                record(u"Сидоров"_s, at(3, 9), {{Level::Russian1, stats(9, 1, 60, 9)}}));
+        logFile(u"class.csv"_s, record(u"Сидоров"_s, at(3, 9), {{Level::Russian1, stats(9, 1, 60, 9)}}));
         logFile(u".Trash-1000/old.txt"_s,
-                record(u"Сидоров"_s, at(3, 9), {{Level::Рус1, stats(9, 1, 60, 9)}}));
+                record(u"Сидоров"_s, at(3, 9), {{Level::Russian1, stats(9, 1, 60, 9)}}));
         QVERIFY(QFile::link(folder_, QDir(folder_).filePath(u"2026/up"_s)));
         const Outcome outcome = run(csvOf({folder_}));
         QCOMPARE(outcome.status, 0);
@@ -348,9 +351,9 @@ class TestSummaryCommand : public QObject {
 
     // A record without a level worked counts as the pupil's run, and gives no row.
     void aRunWithoutALevelGivesNoRow() {
-        const QString log =
-            logFile(u"vexa.txt"_s, record(u"Сидоров"_s, at(1, 9), {}) +
-                                       record(u"Жуков"_s, at(2, 9), {{Level::Рус2, stats(100, 4, 120, 50)}}));
+        const QString log = logFile(
+            u"vexa.txt"_s, record(u"Сидоров"_s, at(1, 9), {}) +
+                               record(u"Жуков"_s, at(2, 9), {{Level::Russian2, stats(100, 4, 120, 50)}}));
         const Outcome csv = run(csvOf({log}));
         QCOMPARE(csv.status, 0);
         QCOMPARE(csvCells(csv.out).size(), 2);
@@ -373,7 +376,7 @@ class TestSummaryCommand : public QObject {
     void skippedLinesAreNamedOnTheErrorStream() {
         const QString log =
             logFile(u"spoilt.txt"_s,
-                    "noise\r\n" + record(u"Жуков"_s, at(3, 9), {{Level::Рус2, stats(100, 4, 120, 50)}}) +
+                    "noise\r\n" + record(u"Жуков"_s, at(3, 9), {{Level::Russian2, stats(100, 4, 120, 50)}}) +
                         "20.12.2026 05:4");
         const Outcome outcome = run(csvOf({log}));
         QCOMPARE(outcome.status, 0);
@@ -385,7 +388,7 @@ class TestSummaryCommand : public QObject {
 
     // A log saved in UTF-8 by an editor is summed up as the trainer wrote it, and named.
     void aLogSavedInUtf8IsSummedUpAsWritten() {
-        const QByteArray written = record(u"Ёлкин"_s, at(5, 9), {{Level::Рус2, stats(160, 1, 120, 80)}});
+        const QByteArray written = record(u"Ёлкин"_s, at(5, 9), {{Level::Russian2, stats(160, 1, 120, 80)}});
         const QString log = logFile(u"edited.txt"_s, cp1251::decode(written).toUtf8());
         const Outcome outcome = run(csvOf({log}));
         QCOMPARE(outcome.status, 0);
@@ -401,7 +404,7 @@ class TestSummaryCommand : public QObject {
     void aRecordOfAnImpossibleDateIsLeftOut() {
         const QString log = logFile(
             u"clock.txt"_s, cp1251::encode(u"31.12.1969 23:59:59Сидоров\r\n"_s) +
-                                record(u"Жуков"_s, at(3, 9), {{Level::Рус2, stats(100, 4, 120, 50)}}));
+                                record(u"Жуков"_s, at(3, 9), {{Level::Russian2, stats(100, 4, 120, 50)}}));
         const Outcome outcome = run(csvOf({log}));
         QCOMPARE(outcome.status, 0);
         QCOMPARE(outcome.err,
@@ -427,9 +430,10 @@ class TestSummaryCommand : public QObject {
     void surnamesStayText() {
         QFETCH(QString, surname);
         QFETCH(QString, cell);
-        const QString log = logFile(
-            u"vexa.txt"_s, record(surname, at(1, 9), {{Level::Рус2, stats(100, 4, 120, 50)}}) +
-                               record(surname.toUpper(), at(2, 9), {{Level::Рус2, stats(100, 4, 120, 50)}}));
+        const QString log =
+            logFile(u"vexa.txt"_s,
+                    record(surname, at(1, 9), {{Level::Russian2, stats(100, 4, 120, 50)}}) +
+                        record(surname.toUpper(), at(2, 9), {{Level::Russian2, stats(100, 4, 120, 50)}}));
         const Outcome csv = run(csvOf({log}));
         QCOMPARE(csv.status, 0);
         const QList<QStringList> rows = csvCells(csv.out);
@@ -474,7 +478,7 @@ class TestSummaryCommand : public QObject {
     void thePdfAndThePageHoldTheReport() {
         QStringList logs = twoMachines();
         logs.append(logFile(u"machine3.txt"_s, record(u"<script>alert(1)</script>"_s, at(2, 9),
-                                                      {{Level::Рус1, stats(9, 1, 60, 9)}})));
+                                                      {{Level::Russian1, stats(9, 1, 60, 9)}})));
         KeyTally tally;
         int key = 0;
         while (keyboard::targetOfKey(true, key) == 0) {

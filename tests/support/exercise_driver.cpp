@@ -3,29 +3,29 @@
 namespace vexar::test {
 
 ExerciseForm* ExerciseDriver::open(Level level, const QString& minutes) {
-    Титул* screen = title();
-    if (screen->Text1->text().isEmpty()) {
-        screen->Text1->setText(QStringLiteral("Иванов"));
+    TitleScreen* screen = title();
+    if (screen->surnameBox->text().isEmpty()) {
+        screen->surnameBox->setText(QStringLiteral("Иванов"));
     }
-    screen->Text2->setText(minutes);
+    screen->minutesBox->setText(minutes);
     screen->levelButton(level)->click();
     Trainer::settle();
     return form(level);
 }
 
 void ExerciseDriver::backToTitle() {
-    trainer_.screens.show(ScreenId::Титул);
+    trainer_.screens.show(ScreenId::Title);
     Trainer::settle();
 }
 
 void ExerciseDriver::tick(ExerciseForm* form, int count) {
     for (int i = 0; i < count; ++i) {
-        form->Timer2->elapse();
+        form->tickTimer->elapse();
     }
 }
 
 void ExerciseDriver::startWithClock(ExerciseForm* form) {
-    form->Command22->click();
+    form->startButton->click();
     form->clockFlag = ExerciseForm::kClockRuns;
 }
 

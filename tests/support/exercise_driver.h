@@ -12,8 +12,8 @@ class ExerciseDriver {
   public:
     explicit ExerciseDriver(Trainer& trainer) : trainer_(trainer) {}
 
-    Титул* title() const { return trainer_.screen<Титул>(ScreenId::Титул); }
-    Рез* results() const { return trainer_.screen<Рез>(ScreenId::Рез); }
+    TitleScreen* title() const { return trainer_.screen<TitleScreen>(ScreenId::Title); }
+    ResultsScreen* results() const { return trainer_.screen<ResultsScreen>(ScreenId::Results); }
     ExerciseForm* form(Level level) const { return trainer_.screen<ExerciseForm>(screenOf(level)); }
 
     // Fills the surname and minutes boxes and presses the level's button.

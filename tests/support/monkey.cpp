@@ -54,10 +54,10 @@ struct NamedScreen {
     const char* name;
 };
 constexpr NamedScreen kScreens[] = {
-    {ScreenId::Титул, "Титул"}, {ScreenId::Рез, "Рез"},   {ScreenId::Справка, "Справка"},
-    {ScreenId::Рус1, "Рус1"},   {ScreenId::Рус2, "Рус2"}, {ScreenId::Рус3, "Рус3"},
-    {ScreenId::Рус4, "Рус4"},   {ScreenId::Рус5, "Рус5"}, {ScreenId::Анг1, "Анг1"},
-    {ScreenId::Анг2, "Анг2"},   {ScreenId::Анг3, "Анг3"}, {ScreenId::Анг4, "Анг4"}};
+    {ScreenId::Title, "Титул"},   {ScreenId::Results, "Рез"},   {ScreenId::About, "Справка"},
+    {ScreenId::Russian1, "Рус1"}, {ScreenId::Russian2, "Рус2"}, {ScreenId::Russian3, "Рус3"},
+    {ScreenId::Russian4, "Рус4"}, {ScreenId::Russian5, "Рус5"}, {ScreenId::English1, "Анг1"},
+    {ScreenId::English2, "Анг2"}, {ScreenId::English3, "Анг3"}, {ScreenId::English4, "Анг4"}};
 
 // One level line of the log read back: its level and figures (errors -1 where the level has none).
 struct ReadLine {
@@ -131,9 +131,9 @@ QString Monkey::activeName() const {
     const Form* active = trainer_ ? trainer_->active() : nullptr;
     for (const NamedScreen& screen : kScreens) {
         if (active && trainer_->screens.find(screen.id) == active) {
-            const auto* results = dynamic_cast<const Рез*>(active);
-            return results && results->Хотите->isVisible() ? QStringLiteral("печать")
-                                                           : QString::fromUtf8(screen.name);
+            const auto* results = qobject_cast<const ResultsScreen*>(active);
+            return results && results->printQuestion->isVisible() ? QStringLiteral("печать")
+                                                                  : QString::fromUtf8(screen.name);
         }
     }
     return QStringLiteral("-");
@@ -238,9 +238,9 @@ QString Monkey::run(int events, int every, const std::function<void(int done)>& 
         if (progress && every > 0 && (eventIndex_ + 1) % every == 0) {
             progress(eventIndex_ + 1);
         }
-        const auto* results = trainer_->screen<Рез>(ScreenId::Рез);
-        const bool waitingForEnd =
-            results && results->Сообщение->isVisible() && results->Да->isHidden() && results->Нет->isHidden();
+        const auto* results = trainer_->screen<ResultsScreen>(ScreenId::Results);
+        const bool waitingForEnd = results && results->notesLabel->isVisible() &&
+                                   results->yesButton->isHidden() && results->noButton->isHidden();
         if (trainer_->screens.isEnding() || (waitingForEnd && ++waitingForEnd_ > kEventsWhileEnding)) {
             endProgram();
         }
@@ -395,7 +395,7 @@ void Monkey::clickAnywhere() {
 
 // A pupil at the title screen clears and types the surname and the minutes, then picks a level.
 void Monkey::signIn() {
-    auto* title = trainer_->screen<Титул>(ScreenId::Титул);
+    auto* title = trainer_->screen<TitleScreen>(ScreenId::Title);
     if (!title || trainer_->active() != title) {
         secondPasses();
         return;
@@ -418,16 +418,16 @@ void Monkey::signIn() {
         trainer_->keys.type(text);
         trainer_->keys.setCapsLock(capsLock_);
     };
-    retype(title->Text1, surname);
-    retype(title->Text2, minutes);
+    retype(title->surnameBox, surname);
+    retype(title->minutesBox, minutes);
     QTest::mouseClick(title->levelButton(level), Qt::LeftButton);
     keysInStep_ += 1000;  // typing on the title screen is not judged; the bound is not this step's
 }
 
 void Monkey::secondPasses() {
-    if (auto* form = dynamic_cast<ExerciseForm*>(trainer_->active())) {
+    if (auto* form = qobject_cast<ExerciseForm*>(trainer_->active())) {
         note(QStringLiteral("a second passes"));
-        form->Timer2->elapse();
+        form->tickTimer->elapse();
     } else {
         randomKey();
     }
@@ -461,18 +461,19 @@ void Monkey::check(int keysPressed) {
     }
     for (Level level : kAllLevels) {
         const auto* form = trainer_->screen<ExerciseForm>(screenOf(level));
-        started_[std::size_t(level)] = started_[std::size_t(level)] || (form && form->Command22->isHidden());
+        started_[std::size_t(level)] =
+            started_[std::size_t(level)] || (form && form->startButton->isHidden());
     }
     last_ = now;
     visited_ << activeName();
     // "Выход" hides itself once it has written the record: each results screen that did so is one exit.
-    if (const auto* results = trainer_->screen<Рез>(ScreenId::Рез);
-        results && results->Выход->isHidden() && results->Хотите->isVisible()) {
+    if (const auto* results = trainer_->screen<ResultsScreen>(ScreenId::Results);
+        results && results->exitButton->isHidden() && results->printQuestion->isVisible()) {
         if (results->property("vexar.monkey.exit").isNull()) {
             if (!exits_.empty()) {
                 fail(QStringLiteral("a second \"Выход\" in one run of the program"));
             }
-            const_cast<Рез*>(results)->setProperty("vexar.monkey.exit", true);
+            const_cast<ResultsScreen*>(results)->setProperty("vexar.monkey.exit", true);
             exits_.push_back({now});
             recordsWritten_ += logStart_ == LogStart::Unwritable ? 0 : 1;
             // The record is written off the interface thread; the program waits for it before it ends.

@@ -14,7 +14,7 @@ Trainer::Trainer(const std::function<Platform(FakePlatform&)>& platformOf)
       platform(platformOf(fake)) {
     defineScreens(screens, context, log);
     screens.showOnWholeDisplay();
-    screens.show(ScreenId::Титул);
+    screens.show(ScreenId::Title);
     screens.activateWindow();
     if (!QTest::qWaitForWindowActive(&screens)) {
         qWarning("the trainer's window did not become active");

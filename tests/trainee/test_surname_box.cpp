@@ -15,7 +15,7 @@ class TestSurnameBox : public QObject {
     Q_OBJECT
 
     std::unique_ptr<Trainer> trainer_;
-    Титул* title_ = nullptr;
+    TitleScreen* title_ = nullptr;
 
     Keys& keys() { return trainer_->keys; }
     QStringList& played() { return trainer_->fake.sounds.played; }
@@ -23,22 +23,22 @@ class TestSurnameBox : public QObject {
     void useEnglishLayout() { trainer_->fake.layouts.activate(KeyboardLayouts::kEnglish); }
 
     void verifyPlainPrompt() {
-        QCOMPARE(title_->Label1->caption(), QString::fromUtf8(Титул::kPrompt));
-        QVERIFY(!title_->Label1->isOpaque());
+        QCOMPARE(title_->promptLabel->caption(), QString::fromUtf8(TitleScreen::kPrompt));
+        QVERIFY(!title_->promptLabel->isOpaque());
     }
 
     void verifyWarning() {
-        QCOMPARE(title_->Label1->caption(), QString::fromUtf8(Титул::kSwitchLayout));
-        QVERIFY(title_->Label1->isOpaque());
-        QCOMPARE(title_->Label1->backColor(), bgr::kRed);
+        QCOMPARE(title_->promptLabel->caption(), QString::fromUtf8(TitleScreen::kSwitchLayout));
+        QVERIFY(title_->promptLabel->isOpaque());
+        QCOMPARE(title_->promptLabel->backColor(), bgr::kRed);
     }
 
   private slots:
     void init() {
         trainer_ = std::make_unique<Trainer>();
-        title_ = trainer_->screen<Титул>(ScreenId::Титул);
+        title_ = trainer_->screen<TitleScreen>(ScreenId::Title);
         QVERIFY(title_);
-        title_->Text1->setFocus(Qt::OtherFocusReason);
+        title_->surnameBox->setFocus(Qt::OtherFocusReason);
         played().clear();
     }
 
@@ -63,7 +63,7 @@ class TestSurnameBox : public QObject {
 
         keys().type(typed);
 
-        QCOMPARE(title_->Text1->text(), QString());
+        QCOMPARE(title_->surnameBox->text(), QString());
         QCOMPARE(trainer_->record.surname, QString());
         verifyWarning();
         QCOMPARE(played(), QStringList{sound::kStandardAlert});
@@ -87,7 +87,7 @@ class TestSurnameBox : public QObject {
 
         keys().type(typed);
 
-        QCOMPARE(title_->Text1->text(), QString());
+        QCOMPARE(title_->surnameBox->text(), QString());
         verifyPlainPrompt();
         QCOMPARE(played(), QStringList());
     }
@@ -105,7 +105,7 @@ class TestSurnameBox : public QObject {
 
         keys().type(typed);
 
-        QCOMPARE(title_->Text1->text(), typed);
+        QCOMPARE(title_->surnameBox->text(), typed);
         QCOMPARE(trainer_->record.surname, typed);
         verifyPlainPrompt();
         QCOMPARE(played(), QStringList());
@@ -132,7 +132,7 @@ class TestSurnameBox : public QObject {
 
         keys().type(typed);
 
-        QCOMPARE(title_->Text1->text(), kept);
+        QCOMPARE(title_->surnameBox->text(), kept);
         QCOMPARE(trainer_->record.surname, kept);
         QCOMPARE(played(), QStringList());
     }
@@ -152,9 +152,9 @@ class TestSurnameBox : public QObject {
 
         keys().type(QStringLiteral("Ц"));
 
-        QCOMPARE(title_->Text1->text(), QStringLiteral("Ц"));
-        QCOMPARE(title_->Label1->caption(), QString::fromUtf8(Титул::kSwitchLayout));
-        QVERIFY(!title_->Label1->isOpaque());
+        QCOMPARE(title_->surnameBox->text(), QStringLiteral("Ц"));
+        QCOMPARE(title_->promptLabel->caption(), QString::fromUtf8(TitleScreen::kSwitchLayout));
+        QVERIFY(!title_->promptLabel->isOpaque());
     }
 
     void altBringsBackThePlainPrompt_data() {
@@ -173,7 +173,7 @@ class TestSurnameBox : public QObject {
 
         verifyPlainPrompt();
         QCOMPARE(played(), QStringList{sound::kClick});
-        QCOMPARE(title_->Text1->text(), QString());
+        QCOMPARE(title_->surnameBox->text(), QString());
     }
 
     void capsLockLeavesBoxAndWarningAlone() {
@@ -181,8 +181,8 @@ class TestSurnameBox : public QObject {
         keys().type(QStringLiteral("x"));
         trainer_->fake.layouts.activate(KeyboardLayouts::kRussian);
         keys().type(QStringLiteral("Иван"));
-        title_->Text1->setCursorPosition(2);
-        title_->Label1->setOpaque(true);
+        title_->surnameBox->setCursorPosition(2);
+        title_->promptLabel->setOpaque(true);
         played().clear();
 
         keys().tap(xkey::CapsLock);
@@ -190,8 +190,8 @@ class TestSurnameBox : public QObject {
         keys().tap(xkey::CapsLock);
         keys().setCapsLock(false);
 
-        QCOMPARE(title_->Text1->text(), QStringLiteral("Иван"));
-        QCOMPARE(title_->Text1->cursorPosition(), 2);
+        QCOMPARE(title_->surnameBox->text(), QStringLiteral("Иван"));
+        QCOMPARE(title_->surnameBox->cursorPosition(), 2);
         verifyWarning();
         QCOMPARE(played(), QStringList());
     }

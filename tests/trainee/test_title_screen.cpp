@@ -15,7 +15,7 @@ class TestTitleScreen : public QObject {
     Q_OBJECT
 
     std::unique_ptr<Trainer> trainer_;
-    Титул* title_ = nullptr;
+    TitleScreen* title_ = nullptr;
 
     Keys& keys() { return trainer_->keys; }
     QStringList& played() { return trainer_->fake.sounds.played; }
@@ -33,10 +33,11 @@ class TestTitleScreen : public QObject {
         QTest::addColumn<int>("level");
         QTest::addColumn<QString>("alert");
         for (Level level : kAllLevels) {
-            const bool russian = level <= Level::Рус5;
-            const int number = russian ? int(level) + 1 : int(level) - int(Level::Анг1) + 1;
-            const char* alert = level == Level::Анг1 ? sound::kAlert : sound::kStandardAlert;
-            QTest::addRow("%s%d", russian ? "Русск" : "А", number) << int(level) << QString::fromUtf8(alert);
+            const bool russian = level <= Level::Russian5;
+            const int number = russian ? int(level) + 1 : int(level) - int(Level::English1) + 1;
+            const char* alert = level == Level::English1 ? sound::kAlert : sound::kStandardAlert;
+            QTest::addRow("%s%d", russian ? "Russian" : "English", number)
+                << int(level) << QString::fromUtf8(alert);
         }
     }
 
@@ -48,7 +49,7 @@ class TestTitleScreen : public QObject {
   private slots:
     void init() {
         trainer_ = std::make_unique<Trainer>();
-        title_ = trainer_->screen<Титул>(ScreenId::Титул);
+        title_ = trainer_->screen<TitleScreen>(ScreenId::Title);
         QVERIFY(title_);
         played().clear();
     }
@@ -95,13 +96,13 @@ class TestTitleScreen : public QObject {
         QFETCH(QString, layout);
         QFETCH(QString, typed);
         QFETCH(QString, kept);
-        title_->Text2->setFocus(Qt::OtherFocusReason);
+        title_->minutesBox->setFocus(Qt::OtherFocusReason);
         trainer_->fake.layouts.activate(layout);
 
         keys().type(typed);
 
-        QCOMPARE(title_->Text2->text(), kept);
-        QCOMPARE(int(record()[Level::Рус1].budget), kept.toInt());
+        QCOMPARE(title_->minutesBox->text(), kept);
+        QCOMPARE(int(record()[Level::Russian1].budget), kept.toInt());
         QCOMPARE(played(), QStringList());
     }
 
@@ -117,20 +118,20 @@ class TestTitleScreen : public QObject {
     void aDigitIsJudgedWhereItLands() {
         QFETCH(QString, before);
         QFETCH(QString, kept);
-        typeInto(title_->Text2, before);
+        typeInto(title_->minutesBox, before);
         keys().tap(xkey::Left);
         keys().tap(xkey::Left);
 
         keys().type(QStringLiteral("5"));
 
-        QCOMPARE(title_->Text2->text(), kept);
+        QCOMPARE(title_->minutesBox->text(), kept);
     }
 
     void everyChangeSetsTheBudgetOfAllLevelsButTheFifthRussian() {
-        typeInto(title_->Text2, QStringLiteral("12"));
+        typeInto(title_->minutesBox, QStringLiteral("12"));
         const auto verifyBudgets = [this](int minutes) {
             for (Level level : kAllLevels) {
-                QCOMPARE(int(record()[level].budget), level == Level::Рус5 ? 0 : minutes);
+                QCOMPARE(int(record()[level].budget), level == Level::Russian5 ? 0 : minutes);
             }
         };
         verifyBudgets(12);
@@ -147,16 +148,16 @@ class TestTitleScreen : public QObject {
     void levelButtonAsksForTheSurnameFirst() {
         QFETCH(int, level);
         QFETCH(QString, alert);
-        typeInto(title_->Text2, QStringLiteral("5"));
+        typeInto(title_->minutesBox, QStringLiteral("5"));
         played().clear();
 
         QTest::mouseClick(buttonOf(Level(level)), Qt::LeftButton);
 
         QCOMPARE(played(), QStringList{alert});
-        verifyHighlighted(title_->Label1);
-        QCOMPARE(title_->Label1->caption(), QString::fromUtf8(Титул::kPrompt));
-        QVERIFY(!title_->Label2->isOpaque());
-        QCOMPARE(QApplication::focusWidget(), title_->Text1);
+        verifyHighlighted(title_->promptLabel);
+        QCOMPARE(title_->promptLabel->caption(), QString::fromUtf8(TitleScreen::kPrompt));
+        QVERIFY(!title_->minutesCaption->isOpaque());
+        QCOMPARE(QApplication::focusWidget(), title_->surnameBox);
         QCOMPARE(trainer_->active(), title_);
     }
 
@@ -165,18 +166,18 @@ class TestTitleScreen : public QObject {
     void levelButtonAsksForTheMinutesNext() {
         QFETCH(int, level);
         QFETCH(QString, alert);
-        typeInto(title_->Text1, QStringLiteral("Иванов"));
+        typeInto(title_->surnameBox, QStringLiteral("Иванов"));
 
         QTest::mouseClick(buttonOf(Level(level)), Qt::LeftButton);
 
         QCOMPARE(played(), QStringList{alert});
-        verifyHighlighted(title_->Label2);
-        QVERIFY(!title_->Label1->isOpaque());
-        QCOMPARE(QApplication::focusWidget(), title_->Text2);
+        verifyHighlighted(title_->minutesCaption);
+        QVERIFY(!title_->promptLabel->isOpaque());
+        QCOMPARE(QApplication::focusWidget(), title_->minutesBox);
         QCOMPARE(trainer_->active(), title_);
 
         keys().type(QStringLiteral("3"));
-        QVERIFY(!title_->Label2->isOpaque());
+        QVERIFY(!title_->minutesCaption->isOpaque());
     }
 
     void levelButtonOpensTheLevelWithItsBudget_data() {
@@ -185,15 +186,15 @@ class TestTitleScreen : public QObject {
         QTest::addColumn<int>("seconds");
         QTest::addColumn<QString>("minutes");
         QTest::addColumn<int>("budget");
-        QTest::newRow("first run") << int(Level::Рус2) << 0 << 0 << "2" << 2;
-        QTest::newRow("left early: the time typed") << int(Level::Рус2) << 0 << 75 << "2" << 2;
-        QTest::newRow("ran out: worked minutes added") << int(Level::Рус2) << 1 << 120 << "2" << 4;
-        QTest::newRow("ran out: only whole minutes") << int(Level::Анг3) << 2 << 179 << "5" << 7;
-        QTest::newRow("fifth Russian gets its budget here") << int(Level::Рус5) << 0 << 0 << "7" << 7;
-        QTest::newRow("zero minutes") << int(Level::Анг1) << 0 << 0 << "0" << 0;
-        QTest::newRow("sum at the limit") << int(Level::Рус1) << 1 << 30000 << "46" << 546;
-        QTest::newRow("sum a minute over the limit") << int(Level::Рус1) << 1 << 30060 << "46" << 546;
-        QTest::newRow("sum far over the limit") << int(Level::Анг4) << 1 << 32767 << "546" << 546;
+        QTest::newRow("first run") << int(Level::Russian2) << 0 << 0 << "2" << 2;
+        QTest::newRow("left early: the time typed") << int(Level::Russian2) << 0 << 75 << "2" << 2;
+        QTest::newRow("ran out: worked minutes added") << int(Level::Russian2) << 1 << 120 << "2" << 4;
+        QTest::newRow("ran out: only whole minutes") << int(Level::English3) << 2 << 179 << "5" << 7;
+        QTest::newRow("fifth Russian gets its budget here") << int(Level::Russian5) << 0 << 0 << "7" << 7;
+        QTest::newRow("zero minutes") << int(Level::English1) << 0 << 0 << "0" << 0;
+        QTest::newRow("sum at the limit") << int(Level::Russian1) << 1 << 30000 << "46" << 546;
+        QTest::newRow("sum a minute over the limit") << int(Level::Russian1) << 1 << 30060 << "46" << 546;
+        QTest::newRow("sum far over the limit") << int(Level::English4) << 1 << 32767 << "546" << 546;
     }
 
     void levelButtonOpensTheLevelWithItsBudget() {
@@ -205,8 +206,8 @@ class TestTitleScreen : public QObject {
         LevelStats& stats = record()[Level(level)];
         stats.finishedRuns = Int16(finishedRuns);
         stats.seconds = Int16(seconds);
-        typeInto(title_->Text1, QStringLiteral("Иванов"));
-        typeInto(title_->Text2, minutes);
+        typeInto(title_->surnameBox, QStringLiteral("Иванов"));
+        typeInto(title_->minutesBox, minutes);
 
         QTest::mouseClick(buttonOf(Level(level)), Qt::LeftButton);
 
@@ -217,33 +218,34 @@ class TestTitleScreen : public QObject {
     }
 
     void disabledFourthRussianDoesNotReact() {
-        typeInto(title_->Text1, QStringLiteral("Иванов"));
-        typeInto(title_->Text2, QStringLiteral("3"));
-        title_->disableLevel(Level::Рус4);
+        typeInto(title_->surnameBox, QStringLiteral("Иванов"));
+        typeInto(title_->minutesBox, QStringLiteral("3"));
+        title_->disableLevel(Level::Russian4);
         played().clear();
 
-        QTest::mouseClick(buttonOf(Level::Рус4), Qt::LeftButton);
+        QTest::mouseClick(buttonOf(Level::Russian4), Qt::LeftButton);
 
         QCOMPARE(played(), QStringList());
         QCOMPARE(trainer_->active(), title_);
-        QVERIFY(!trainer_->screens.find(screenOf(Level::Рус4)));
+        QVERIFY(!trainer_->screens.find(screenOf(Level::Russian4)));
         for (Level level : kAllLevels) {
-            QCOMPARE(buttonOf(level)->isEnabled(), level != Level::Рус4);
+            QCOMPARE(buttonOf(level)->isEnabled(), level != Level::Russian4);
         }
     }
 
     void resultsButtonAndAboutLabelLeadOn_data() {
         QTest::addColumn<bool>("results");
         QTest::addColumn<int>("screen");
-        QTest::newRow("Результат") << true << int(ScreenId::Рез);
-        QTest::newRow("О программе") << false << int(ScreenId::Справка);
+        QTest::newRow("Результат") << true << int(ScreenId::Results);
+        QTest::newRow("О программе") << false << int(ScreenId::About);
     }
 
     void resultsButtonAndAboutLabelLeadOn() {
         QFETCH(bool, results);
         QFETCH(int, screen);
 
-        QTest::mouseClick(results ? static_cast<QWidget*>(title_->Рез_тат) : title_->Справ, Qt::LeftButton);
+        QTest::mouseClick(results ? static_cast<QWidget*>(title_->resultsButton) : title_->aboutLink,
+                          Qt::LeftButton);
 
         QCOMPARE(played(), QStringList{sound::kClick});
         QVERIFY(trainer_->active());
@@ -251,20 +253,21 @@ class TestTitleScreen : public QObject {
     }
 
     void comingBackReplaysTheStartAndThePrompt() {
-        typeInto(title_->Text1, QStringLiteral("Иванов"));
+        typeInto(title_->surnameBox, QStringLiteral("Иванов"));
         trainer_->fake.layouts.activate(KeyboardLayouts::kEnglish);
         keys().type(QStringLiteral("q"));
-        QTest::mouseClick(title_->Рез_тат, Qt::LeftButton);
+        QTest::mouseClick(title_->resultsButton, Qt::LeftButton);
         played().clear();
 
-        QTest::mouseClick(trainer_->screen<Рез>(ScreenId::Рез)->В_начало, Qt::LeftButton);
+        QTest::mouseClick(trainer_->screen<ResultsScreen>(ScreenId::Results)->backToStartButton,
+                          Qt::LeftButton);
 
         QCOMPARE(trainer_->active(), title_);
         QCOMPARE(played(), QStringList({sound::kClick, sound::kStartUp}));
         QCOMPARE(trainer_->fake.layouts.active(), QString(KeyboardLayouts::kRussian));
-        QCOMPARE(title_->Label1->caption(), QString::fromUtf8(Титул::kPrompt));
-        QVERIFY(title_->Label1->isOpaque());  // the highlight is left as it was
-        QCOMPARE(title_->Text1->text(), QStringLiteral("Иванов"));
+        QCOMPARE(title_->promptLabel->caption(), QString::fromUtf8(TitleScreen::kPrompt));
+        QVERIFY(title_->promptLabel->isOpaque());  // the highlight is left as it was
+        QCOMPARE(title_->surnameBox->text(), QStringLiteral("Иванов"));
     }
 
     void refusesToClose_data() {
@@ -275,7 +278,7 @@ class TestTitleScreen : public QObject {
 
     void refusesToClose() {
         QFETCH(bool, byKeys);
-        title_->Text1->setFocus(Qt::OtherFocusReason);
+        title_->surnameBox->setFocus(Qt::OtherFocusReason);
 
         if (byKeys) {
             keys().press(xkey::AltL);

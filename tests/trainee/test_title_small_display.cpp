@@ -17,13 +17,22 @@ class TitleSmallDisplayTest : public QObject {
     Q_OBJECT
 
     std::optional<Trainer> trainer_;
-    Титул* title_ = nullptr;
+    TitleScreen* title_ = nullptr;
 
     QList<QWidget*> controls() const {
-        QList<QWidget*> all{title_->Image1, title_->Image2,   title_->Picture1, title_->Label1,
-                            title_->Label2, title_->Text1,    title_->Text2,    title_->Label3,
-                            title_->Label4, title_->Ур_сложР, title_->Ур_слА,   title_->Рез_тат,
-                            title_->Справ};
+        QList<QWidget*> all{title_->banner,
+                            title_->rightPicture,
+                            title_->leftPicture,
+                            title_->promptLabel,
+                            title_->minutesCaption,
+                            title_->surnameBox,
+                            title_->minutesBox,
+                            title_->russianCaption,
+                            title_->englishCaption,
+                            title_->russianLevelsCaption,
+                            title_->englishLevelsCaption,
+                            title_->resultsButton,
+                            title_->aboutLink};
         for (Level level : kAllLevels) {
             all << title_->levelButton(level);
         }
@@ -67,7 +76,7 @@ class TitleSmallDisplayTest : public QObject {
 
   private slots:
     // Each test starts a trainer of its own on the small display.
-    void init() { title_ = trainer_.emplace().screen<Титул>(ScreenId::Титул); }
+    void init() { title_ = trainer_.emplace().screen<TitleScreen>(ScreenId::Title); }
 
     void everyControlIsOnTheDisplayAndClearOfTheOthers() {
         QVERIFY(trainer_->screens.width() < 1024 || trainer_->screens.height() < 768);
@@ -75,37 +84,37 @@ class TitleSmallDisplayTest : public QObject {
     }
 
     void theWarningAndTheReturnKeepItSo() {
-        title_->Text1->setFocus(Qt::OtherFocusReason);
+        title_->surnameBox->setFocus(Qt::OtherFocusReason);
         trainer_->keys.type(QStringLiteral("Иванов"));
         KeyboardLayouts& layouts = trainer_->fake.layouts;
         layouts.activate(KeyboardLayouts::kEnglish);
         trainer_->keys.type(QStringLiteral("q"));
-        QCOMPARE(title_->Label1->caption(), QString::fromUtf8(Титул::kSwitchLayout));
+        QCOMPARE(title_->promptLabel->caption(), QString::fromUtf8(TitleScreen::kSwitchLayout));
         verifyEveryControlOnTheDisplayAndClear();
 
-        QTest::mouseClick(title_->Справ, Qt::LeftButton);
-        QCOMPARE(trainer_->active(), trainer_->screen<Form>(ScreenId::Справка));
-        trainer_->screens.show(ScreenId::Титул);
+        QTest::mouseClick(title_->aboutLink, Qt::LeftButton);
+        QCOMPARE(trainer_->active(), trainer_->screen<Form>(ScreenId::About));
+        trainer_->screens.show(ScreenId::Title);
         verifyEveryControlOnTheDisplayAndClear();
     }
 
     void everyButtonStillLeadsWhereItShould() {
-        QTest::mouseClick(title_->Справ, Qt::LeftButton);
-        QCOMPARE(trainer_->active(), trainer_->screen<Form>(ScreenId::Справка));
-        trainer_->screens.show(ScreenId::Титул);
+        QTest::mouseClick(title_->aboutLink, Qt::LeftButton);
+        QCOMPARE(trainer_->active(), trainer_->screen<Form>(ScreenId::About));
+        trainer_->screens.show(ScreenId::Title);
 
-        QTest::mouseClick(title_->Рез_тат, Qt::LeftButton);
-        QCOMPARE(trainer_->active(), trainer_->screen<Form>(ScreenId::Рез));
-        trainer_->screens.show(ScreenId::Титул);
+        QTest::mouseClick(title_->resultsButton, Qt::LeftButton);
+        QCOMPARE(trainer_->active(), trainer_->screen<Form>(ScreenId::Results));
+        trainer_->screens.show(ScreenId::Title);
 
-        title_->Text2->setFocus(Qt::OtherFocusReason);
+        title_->minutesBox->setFocus(Qt::OtherFocusReason);
         trainer_->keys.type(QStringLiteral("1"));
-        title_->Text1->setFocus(Qt::OtherFocusReason);
+        title_->surnameBox->setFocus(Qt::OtherFocusReason);
         trainer_->keys.type(QStringLiteral("Иванов"));
         for (Level level : kAllLevels) {
             QTest::mouseClick(title_->levelButton(level), Qt::LeftButton);
             QCOMPARE(trainer_->active(), trainer_->screen<Form>(screenOf(level)));
-            trainer_->screens.show(ScreenId::Титул);
+            trainer_->screens.show(ScreenId::Title);
         }
     }
 };
