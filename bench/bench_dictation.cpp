@@ -29,9 +29,9 @@
 #include "exercises/recording_names.h"
 #include "fake_platform.h"
 #include "platform/files/assets.h"
-#include "platform/text/cp1251.h"
 #include "platform/keyboard/keyboard_grab.h"
 #include "platform/sound/sound_service.h"
+#include "platform/text/cp1251.h"
 #include "sound_server.h"
 #include "trainer.h"
 

@@ -1,8 +1,8 @@
 // Decoding of the cues and the recordings into the trainer's sample format, and opening ALSA's default
 // output up to its first write.
 
-#include "platform/sound/alsa_output.h"
 #include "platform/files/assets.h"
+#include "platform/sound/alsa_output.h"
 #include "platform/sound/sound_file.h"
 #include "platform/sound/sound_libraries.h"
 

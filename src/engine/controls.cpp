@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "engine/colors.h"
-#include "platform/text/cp1251.h"
 #include "platform/keyboard/virtual_keys.h"
+#include "platform/text/cp1251.h"
 
 namespace vexar {
 

@@ -9,8 +9,8 @@
 #include "engine/results_board.h"
 #include "engine/screens.h"
 #include "platform/files/assets.h"
-#include "platform/sound/sound_names.h"
 #include "platform/keyboard/virtual_keys.h"
+#include "platform/sound/sound_names.h"
 
 namespace vexar {
 namespace {

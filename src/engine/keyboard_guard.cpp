@@ -6,8 +6,8 @@
 #include <QWidget>
 
 #include "engine/exercise_form.h"
-#include "platform/sound/sound_names.h"
 #include "platform/keyboard/virtual_keys.h"
+#include "platform/sound/sound_names.h"
 
 namespace vexar {
 namespace {

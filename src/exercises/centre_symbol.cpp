@@ -4,8 +4,8 @@
 
 #include "engine/exercise_form.h"
 #include "exercises/target_keys.h"
-#include "platform/text/cp1251.h"
 #include "platform/sound/sound_names.h"
+#include "platform/text/cp1251.h"
 
 namespace vexar {
 namespace symbols {

@@ -3,8 +3,8 @@
 #include "engine/exercise_form.h"
 #include "exercises/centre_symbol.h"
 #include "exercises/recording_names.h"
-#include "platform/text/cp1251.h"
 #include "platform/sound/sound_names.h"
+#include "platform/text/cp1251.h"
 
 namespace vexar {
 

@@ -3,9 +3,9 @@
 #include "engine/exercise_form.h"
 #include "engine/screens.h"
 #include "exercises/centre_symbol.h"
-#include "platform/text/cp1251.h"
-#include "platform/sound/sound_names.h"
 #include "platform/keyboard/virtual_keys.h"
+#include "platform/sound/sound_names.h"
+#include "platform/text/cp1251.h"
 
 namespace vexar {
 namespace {

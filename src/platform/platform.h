@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/time/clock.h"
-#include "platform/keyboard/keyboard_layouts.h"
-#include "platform/sound/media_commands.h"
 #include "platform/desktop/pointer.h"
+#include "platform/keyboard/keyboard_layouts.h"
 #include "platform/print/printer.h"
-#include "platform/time/random.h"
+#include "platform/sound/media_commands.h"
 #include "platform/sound/sounds.h"
+#include "platform/time/clock.h"
+#include "platform/time/random.h"
 
 namespace vexar {
 

@@ -5,8 +5,8 @@
 #include "engine/placement.h"
 #include "engine/screens.h"
 #include "platform/files/assets.h"
-#include "platform/sound/sound_names.h"
 #include "platform/keyboard/virtual_keys.h"
+#include "platform/sound/sound_names.h"
 
 namespace vexar {
 namespace {

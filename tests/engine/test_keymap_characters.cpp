@@ -49,13 +49,13 @@ class KeymapCharactersTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<Trainer> trainer_;
-    Титул* title_ = nullptr;
+    TitleScreen* title_ = nullptr;
 
   private slots:
     void init() {
         trainer_ = std::make_unique<Trainer>();
         trainer_->fake.layouts.setKeysByCharacter(true);
-        title_ = trainer_->screen<Титул>(ScreenId::Титул);
+        title_ = trainer_->screen<TitleScreen>(ScreenId::Title);
         QVERIFY(title_);
     }
 
@@ -74,32 +74,32 @@ class KeymapCharactersTest : public QObject {
     void surnameIsWhatTheKeymapTypes() {
         QFETCH(QString, typed);
         QFETCH(QString, kept);
-        title_->Text1->setFocus(Qt::OtherFocusReason);
+        title_->surnameBox->setFocus(Qt::OtherFocusReason);
         for (const ForeignKey& key : keysTyping(typed)) {
             tap(key);
         }
-        QCOMPARE(title_->Text1->text(), kept);
+        QCOMPARE(title_->surnameBox->text(), kept);
         QCOMPARE(trainer_->record.surname, kept);
     }
 
     // Tab, Backspace and the digits of such a keyboard act as a PC keyboard's.
     void namedKeysKeepTheirMeaning() {
-        title_->Text1->setFocus(Qt::OtherFocusReason);
+        title_->surnameBox->setFocus(Qt::OtherFocusReason);
         tap({9, Qt::Key_Tab, QStringLiteral("\t")});
-        QCOMPARE(QApplication::focusWidget(), title_->Text2);
+        QCOMPARE(QApplication::focusWidget(), title_->minutesBox);
         tap({10, Qt::Key_1, QStringLiteral("1")});
         tap({11, Qt::Key_2, QStringLiteral("2")});
         tap({12, Qt::Key_Backspace, QStringLiteral("\b")});
         tap({13, Qt::Key_5, QStringLiteral("5")});
-        QCOMPARE(title_->Text2->text(), QStringLiteral("15"));
+        QCOMPARE(title_->minutesBox->text(), QStringLiteral("15"));
     }
 
     // Back on a PC keyboard the key codes are places again: the A key types ф on the Russian title.
     void aPcKeyboardTypesByPlaceAgain() {
         trainer_->fake.layouts.setKeysByCharacter(false);
-        title_->Text1->setFocus(Qt::OtherFocusReason);
+        title_->surnameBox->setFocus(Qt::OtherFocusReason);
         trainer_->keys.tap(38);
-        QCOMPARE(title_->Text1->text(), QStringLiteral("ф"));
+        QCOMPARE(title_->surnameBox->text(), QStringLiteral("ф"));
     }
 };
 

@@ -8,8 +8,8 @@
 #include <QTest>
 #include <memory>
 
-#include "platform/text/cp1251.h"
 #include "platform/sound/sound_names.h"
+#include "platform/text/cp1251.h"
 #include "results/log_spool.h"
 #include "results/record_format.h"
 #include "results/results_screen.h"

@@ -10,8 +10,8 @@ namespace vexar {
 
 // Printing and pictures live in modules of their own (libvexar_printing, libvexar_pictures), loaded
 // on first use, so start-up maps neither them nor the toolkit libraries they bring. A module is looked
-// for in the program's own folders (platform/files/program_tree.h). Gives the named entry point, or null (with
-// a warning naming where it looked) when the module or the entry point is missing. The module stays
+// for in the program's own folders (platform/files/program_tree.h). Gives the named entry point, or null
+// (with a warning naming where it looked) when the module or the entry point is missing. The module stays
 // loaded.
 QFunctionPointer moduleFunction(const char* module, const char* entryPoint);
 

@@ -3,8 +3,8 @@
 #include <QGuiApplication>
 
 #include "modules/wayland/keymaps.h"
-#include "platform/keyboard/keyboard_layouts.h"
 #include "platform/files/module_loader.h"
+#include "platform/keyboard/keyboard_layouts.h"
 
 namespace vexar {
 namespace {

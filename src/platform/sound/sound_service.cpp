@@ -8,8 +8,8 @@
 
 #include <utility>
 
-#include "platform/text/cp1251.h"
 #include "platform/sound/sound_libraries.h"
+#include "platform/text/cp1251.h"
 
 namespace vexar {
 

@@ -1,6 +1,6 @@
 #include "keys.h"
-#include "platform/text/cp1251.h"
 #include "platform/keyboard/keyboard_layouts.h"
+#include "platform/text/cp1251.h"
 
 #include <iconv.h>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "platform/files/assets.h"
-#include "platform/text/cp1251.h"
 #include "platform/sound/sound_file.h"
 #include "platform/sound/sound_service.h"
+#include "platform/text/cp1251.h"
 #include "sound_server.h"
 
 #include <QDir>

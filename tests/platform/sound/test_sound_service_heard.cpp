@@ -1,5 +1,5 @@
-#include "platform/text/cp1251.h"
 #include "platform/sound/sound_service.h"
+#include "platform/text/cp1251.h"
 #include "recordings_folder.h"
 #include "sound_server.h"
 

@@ -1,8 +1,8 @@
 #include "platform/sound/sound_service.h"
 #include "process_maps.h"
+#include "recordings_folder.h"
 #include "silent_socket.h"
 #include "sound_server.h"
-#include "recordings_folder.h"
 
 #include <QElapsedTimer>
 #include <QFile>
