@@ -93,47 +93,43 @@ class TestMissingFonts : public QObject {
     Q_OBJECT
 
   private slots:
-    void withoutAnyFontItSaysSoOnceOnTheTerminalAndInTheSystemsLog_data();
-    void withoutAnyFontItSaysSoOnceOnTheTerminalAndInTheSystemsLog();
-};
-
-void TestMissingFonts::withoutAnyFontItSaysSoOnceOnTheTerminalAndInTheSystemsLog_data() {
-    QTest::addColumn<QStringList>("hidden");
-    QTest::addColumn<bool>("reported");
-    QTest::newRow("no font at all") << QStringList{QStringLiteral("/usr/share/fonts")} << true;
-    // Another installed font is taken instead, without a word.
-    QTest::newRow("only the trainer's face missing")
-        << QStringList{QStringLiteral("/usr/share/fonts/truetype/liberation")} << false;
-}
-
-void TestMissingFonts::withoutAnyFontItSaysSoOnceOnTheTerminalAndInTheSystemsLog() {
-    QFETCH(QStringList, hidden);
-    QFETCH(bool, reported);
-    if (geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty()) {
-        QSKIP("hiding the fonts from the trainer takes a mount namespace of root's");
+    void withoutAnyFontItSaysSoOnceOnTheTerminalAndInTheSystemsLog_data() {
+        QTest::addColumn<QStringList>("hidden");
+        QTest::addColumn<bool>("reported");
+        QTest::newRow("no font at all") << QStringList{QStringLiteral("/usr/share/fonts")} << true;
+        // Another installed font is taken instead, without a word.
+        QTest::newRow("only the trainer's face missing")
+            << QStringList{QStringLiteral("/usr/share/fonts/truetype/liberation")} << false;
     }
-    for (const QString& folder : hidden) {
-        if (!QDir(folder).exists()) {
-            QSKIP(qPrintable(folder + QStringLiteral(" is not on this machine")));
+    void withoutAnyFontItSaysSoOnceOnTheTerminalAndInTheSystemsLog() {
+        QFETCH(QStringList, hidden);
+        QFETCH(bool, reported);
+        if (geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty()) {
+            QSKIP("hiding the fonts from the trainer takes a mount namespace of root's");
+        }
+        for (const QString& folder : hidden) {
+            if (!QDir(folder).exists()) {
+                QSKIP(qPrintable(folder + QStringLiteral(" is not on this machine")));
+            }
+        }
+        QTemporaryDir scratch;
+        const LogSocket log(scratch.filePath(QStringLiteral("log")));
+        QVERIFY(log.bound());
+
+        const QString said = runWithFontsHidden(hidden, scratch.path(), log.path());
+
+        if (said.contains(QStringLiteral("unshare: unshare failed"))) {
+            QSKIP("this machine refuses mount namespaces");
+        }
+        QVERIFY2(!said.contains(QStringLiteral("mount:")), qPrintable(said));
+        QCOMPARE(said.count(noFonts), reported ? 1 : 0);
+        const QStringList logged = log.messages();
+        QCOMPARE(logged.filter(noFonts).size(), reported ? 1 : 0);
+        if (reported) {
+            QVERIFY2(logged.first().contains(QStringLiteral("vexar[")), qPrintable(logged.first()));
         }
     }
-    QTemporaryDir scratch;
-    const LogSocket log(scratch.filePath(QStringLiteral("log")));
-    QVERIFY(log.bound());
-
-    const QString said = runWithFontsHidden(hidden, scratch.path(), log.path());
-
-    if (said.contains(QStringLiteral("unshare: unshare failed"))) {
-        QSKIP("this machine refuses mount namespaces");
-    }
-    QVERIFY2(!said.contains(QStringLiteral("mount:")), qPrintable(said));
-    QCOMPARE(said.count(noFonts), reported ? 1 : 0);
-    const QStringList logged = log.messages();
-    QCOMPARE(logged.filter(noFonts).size(), reported ? 1 : 0);
-    if (reported) {
-        QVERIFY2(logged.first().contains(QStringLiteral("vexar[")), qPrintable(logged.first()));
-    }
-}
+};
 
 QTEST_GUILESS_MAIN(TestMissingFonts)
 #include "test_missing_fonts.moc"

@@ -69,119 +69,109 @@ class PictureCacheTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void init();
-    void aKeptPictureIsDrawnInTheFirstFrame_data();
-    void aKeptPictureIsDrawnInTheFirstFrame();
-    void aPictureIsNotTakenForAnotherSizeGroundOrContent_data();
-    void aPictureIsNotTakenForAnotherSizeGroundOrContent();
-    void aDamagedKeptPictureIsRenderedAgainAndKeptWhole();
-    void aFileThatDrawsNothingIsNotKept();
+    void init() {
+        QVERIFY(folders_.isValid());
+        cacheHome_ = folders_.next();
+        qputenv("XDG_CACHE_HOME", cacheHome_.toLocal8Bit());
+    }
+
+    void aKeptPictureIsDrawnInTheFirstFrame_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QRgb>("ground");
+        QTest::newRow("transparent banner")
+            << QStringLiteral("pictures/banner.svg") << QSize(300, 120) << QRgb(0);
+        QTest::newRow("letter blocks on green")
+            << QStringLiteral("pictures/title_left.svg") << QSize(177, 161) << fromBgr(bgr::kGreen);
+    }
+    void aKeptPictureIsDrawnInTheFirstFrame() {
+        QFETCH(QString, file);
+        QFETCH(QSize, size);
+        QFETCH(QRgb, ground);
+        const QImage rendered = shownOnceRendered(assetPath(file), size, ground);
+        QVERIFY(!rendered.isNull());
+        QCOMPARE(keptFiles(cacheHome_).size(), 1);
+
+        Canvas later(assetPath(file), size, ground);
+        const QImage firstFrame = pixelsOf(later);
+        QVERIFY(later.canvas.imageKey() != 0);
+        QCOMPARE(firstFrame, rendered);
+    }
+
+    // A kept picture stands only for the same content drawn at the same size over the same ground: a
+    // picture file replaced under its old name (an update of the program) is rendered afresh.
+    void aPictureIsNotTakenForAnotherSizeGroundOrContent_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QRgb>("ground");
+        QTest::addColumn<QString>("contentAfter");
+        const QString same = QStringLiteral("pictures/title_right.svg");
+        QTest::newRow("larger") << QSize(201, 160) << fromBgr(bgr::kGreen) << same;
+        QTest::newRow("another ground") << QSize(200, 160) << fromBgr(bgr::kRed) << same;
+        QTest::newRow("no ground") << QSize(200, 160) << QRgb(0) << same;
+        QTest::newRow("file replaced")
+            << QSize(200, 160) << fromBgr(bgr::kGreen) << QStringLiteral("pictures/title_left.svg");
+    }
+    void aPictureIsNotTakenForAnotherSizeGroundOrContent() {
+        QFETCH(QSize, size);
+        QFETCH(QRgb, ground);
+        QFETCH(QString, contentAfter);
+        const QString picture = folders_.next() + QStringLiteral("/picture.svg");
+        QVERIFY(copy(assetPath(QStringLiteral("pictures/title_right.svg")), picture));
+        QVERIFY(!shownOnceRendered(picture, QSize(200, 160), fromBgr(bgr::kGreen)).isNull());
+        QVERIFY(copy(assetPath(contentAfter), picture));
+
+        QImage shown;
+        {
+            Canvas other(picture, size, ground);
+            other.grab();
+            QCOMPARE(other.canvas.imageKey(), 0);
+            QTRY_VERIFY(other.canvas.imageKey() != 0);
+            shown = pixelsOf(other);
+        }
+        // What it showed is the picture as it is now, as a canvas shows it where nothing was kept.
+        QVERIFY(QDir(cacheHome_).removeRecursively());
+        QCOMPARE(shown, shownOnceRendered(picture, size, ground));
+    }
+
+    // A kept file cut short (a full disk, a crash in an older version) is passed over: the picture is
+    // rendered again, and kept again whole.
+    void aDamagedKeptPictureIsRenderedAgainAndKeptWhole() {
+        const QString file = assetPath(QStringLiteral("pictures/banner.svg"));
+        const QImage rendered = shownOnceRendered(file, QSize(240, 96));
+        QCOMPARE(keptFiles(cacheHome_).size(), 1);
+        QFile kept(cacheHome_ + QStringLiteral("/vexar/pictures/") + keptFiles(cacheHome_).first());
+        const qint64 whole = kept.size();
+        QVERIFY(kept.resize(whole / 2));
+
+        Canvas later(file, QSize(240, 96));
+        later.grab();
+        QCOMPARE(later.canvas.imageKey(), 0);
+        QTRY_VERIFY(later.canvas.imageKey() != 0);
+        QCOMPARE(pixelsOf(later), rendered);
+        QCOMPARE(QFileInfo(kept).size(), whole);
+    }
+
+    // A picture file that is missing or no SVG leaves the canvas plain, and nothing of it is kept: a
+    // later start tries it again rather than showing a plain image for good.
+    void aFileThatDrawsNothingIsNotKept() {
+        const QString broken = folders_.next() + QStringLiteral("/broken.svg");
+        QFile file(broken);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<svg this is not");
+        file.close();
+        for (const QString& path : {broken, broken + QStringLiteral(".missing")}) {
+            Canvas canvas(path, QSize(100, 80), fromBgr(bgr::kGreen));
+            canvas.grab();
+            QTRY_VERIFY(canvas.canvas.imageKey() != 0);
+            QCOMPARE(pixelsOf(canvas).pixel(50, 40), fromBgr(bgr::kGreen));
+        }
+        QCOMPARE(keptFiles(cacheHome_), QStringList());
+    }
 
   private:
     test::FreshFolders folders_;
     QString cacheHome_;
 };
-
-void PictureCacheTest::init() {
-    QVERIFY(folders_.isValid());
-    cacheHome_ = folders_.next();
-    qputenv("XDG_CACHE_HOME", cacheHome_.toLocal8Bit());
-}
-
-void PictureCacheTest::aKeptPictureIsDrawnInTheFirstFrame_data() {
-    QTest::addColumn<QString>("file");
-    QTest::addColumn<QSize>("size");
-    QTest::addColumn<QRgb>("ground");
-    QTest::newRow("transparent banner")
-        << QStringLiteral("pictures/banner.svg") << QSize(300, 120) << QRgb(0);
-    QTest::newRow("letter blocks on green")
-        << QStringLiteral("pictures/title_left.svg") << QSize(177, 161) << fromBgr(bgr::kGreen);
-}
-
-void PictureCacheTest::aKeptPictureIsDrawnInTheFirstFrame() {
-    QFETCH(QString, file);
-    QFETCH(QSize, size);
-    QFETCH(QRgb, ground);
-    const QImage rendered = shownOnceRendered(assetPath(file), size, ground);
-    QVERIFY(!rendered.isNull());
-    QCOMPARE(keptFiles(cacheHome_).size(), 1);
-
-    Canvas later(assetPath(file), size, ground);
-    const QImage firstFrame = pixelsOf(later);
-    QVERIFY(later.canvas.imageKey() != 0);
-    QCOMPARE(firstFrame, rendered);
-}
-
-// A kept picture stands only for the same content drawn at the same size over the same ground: a
-// picture file replaced under its old name (an update of the program) is rendered afresh.
-void PictureCacheTest::aPictureIsNotTakenForAnotherSizeGroundOrContent_data() {
-    QTest::addColumn<QSize>("size");
-    QTest::addColumn<QRgb>("ground");
-    QTest::addColumn<QString>("contentAfter");
-    const QString same = QStringLiteral("pictures/title_right.svg");
-    QTest::newRow("larger") << QSize(201, 160) << fromBgr(bgr::kGreen) << same;
-    QTest::newRow("another ground") << QSize(200, 160) << fromBgr(bgr::kRed) << same;
-    QTest::newRow("no ground") << QSize(200, 160) << QRgb(0) << same;
-    QTest::newRow("file replaced") << QSize(200, 160) << fromBgr(bgr::kGreen)
-                                   << QStringLiteral("pictures/title_left.svg");
-}
-
-void PictureCacheTest::aPictureIsNotTakenForAnotherSizeGroundOrContent() {
-    QFETCH(QSize, size);
-    QFETCH(QRgb, ground);
-    QFETCH(QString, contentAfter);
-    const QString picture = folders_.next() + QStringLiteral("/picture.svg");
-    QVERIFY(copy(assetPath(QStringLiteral("pictures/title_right.svg")), picture));
-    QVERIFY(!shownOnceRendered(picture, QSize(200, 160), fromBgr(bgr::kGreen)).isNull());
-    QVERIFY(copy(assetPath(contentAfter), picture));
-
-    QImage shown;
-    {
-        Canvas other(picture, size, ground);
-        other.grab();
-        QCOMPARE(other.canvas.imageKey(), 0);
-        QTRY_VERIFY(other.canvas.imageKey() != 0);
-        shown = pixelsOf(other);
-    }
-    // What it showed is the picture as it is now, as a canvas shows it where nothing was kept.
-    QVERIFY(QDir(cacheHome_).removeRecursively());
-    QCOMPARE(shown, shownOnceRendered(picture, size, ground));
-}
-
-// A kept file cut short (a full disk, a crash in an older version) is passed over: the picture is
-// rendered again, and kept again whole.
-void PictureCacheTest::aDamagedKeptPictureIsRenderedAgainAndKeptWhole() {
-    const QString file = assetPath(QStringLiteral("pictures/banner.svg"));
-    const QImage rendered = shownOnceRendered(file, QSize(240, 96));
-    QCOMPARE(keptFiles(cacheHome_).size(), 1);
-    QFile kept(cacheHome_ + QStringLiteral("/vexar/pictures/") + keptFiles(cacheHome_).first());
-    const qint64 whole = kept.size();
-    QVERIFY(kept.resize(whole / 2));
-
-    Canvas later(file, QSize(240, 96));
-    later.grab();
-    QCOMPARE(later.canvas.imageKey(), 0);
-    QTRY_VERIFY(later.canvas.imageKey() != 0);
-    QCOMPARE(pixelsOf(later), rendered);
-    QCOMPARE(QFileInfo(kept).size(), whole);
-}
-
-// A picture file that is missing or no SVG leaves the canvas plain, and nothing of it is kept: a
-// later start tries it again rather than showing a plain image for good.
-void PictureCacheTest::aFileThatDrawsNothingIsNotKept() {
-    const QString broken = folders_.next() + QStringLiteral("/broken.svg");
-    QFile file(broken);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("<svg this is not");
-    file.close();
-    for (const QString& path : {broken, broken + QStringLiteral(".missing")}) {
-        Canvas canvas(path, QSize(100, 80), fromBgr(bgr::kGreen));
-        canvas.grab();
-        QTRY_VERIFY(canvas.canvas.imageKey() != 0);
-        QCOMPARE(pixelsOf(canvas).pixel(50, 40), fromBgr(bgr::kGreen));
-    }
-    QCOMPARE(keptFiles(cacheHome_), QStringList());
-}
 
 QTEST_MAIN(PictureCacheTest)
 #include "test_picture_cache.moc"

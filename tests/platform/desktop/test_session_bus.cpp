@@ -38,86 +38,81 @@ class SessionBusTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void aBusIsLeftAloneOrRefused_data();
-    void aBusIsLeftAloneOrRefused();
-    void theRefusedAddressStartsNoBus();
-};
-
-void SessionBusTest::aBusIsLeftAloneOrRefused_data() {
-    QTest::addColumn<QByteArray>("address");
-    QTest::addColumn<QString>("inRuntimeFolder");  // "socket", "file" or nothing
-    QTest::addColumn<bool>("hasRuntimeFolder");
-    QTest::addColumn<QByteArray>("addressAfter");
-    QTest::newRow("no bus at all") << QByteArray() << QString() << true << QByteArray("disabled:");
-    QTest::newRow("no runtime folder") << QByteArray() << QString() << false << QByteArray("disabled:");
-    QTest::newRow("a file named bus, no bus")
-        << QByteArray() << QStringLiteral("file") << true << QByteArray("disabled:");
-    QTest::newRow("the user's bus in the runtime folder")
-        << QByteArray() << QStringLiteral("socket") << true << QByteArray();
-    QTest::newRow("a bus named") << QByteArray("unix:path=/run/user/1000/bus") << QString() << true
-                                 << QByteArray("unix:path=/run/user/1000/bus");
-}
-
-void SessionBusTest::aBusIsLeftAloneOrRefused() {
-    QFETCH(QByteArray, address);
-    QFETCH(QString, inRuntimeFolder);
-    QFETCH(bool, hasRuntimeFolder);
-    QFETCH(QByteArray, addressAfter);
-    QTemporaryDir runtime;
-    QVERIFY(runtime.isValid());
-    const QString bus = runtime.filePath(QStringLiteral("bus"));
-    int busFd = -1;
-    if (inRuntimeFolder == u"socket") {
-        busFd = listenAt(bus);
-        QVERIFY(busFd >= 0);
-    } else if (inRuntimeFolder == u"file") {
-        QFile file(bus);
-        QVERIFY(file.open(QIODevice::WriteOnly));
+    void aBusIsLeftAloneOrRefused_data() {
+        QTest::addColumn<QByteArray>("address");
+        QTest::addColumn<QString>("inRuntimeFolder");  // "socket", "file" or nothing
+        QTest::addColumn<bool>("hasRuntimeFolder");
+        QTest::addColumn<QByteArray>("addressAfter");
+        QTest::newRow("no bus at all") << QByteArray() << QString() << true << QByteArray("disabled:");
+        QTest::newRow("no runtime folder") << QByteArray() << QString() << false << QByteArray("disabled:");
+        QTest::newRow("a file named bus, no bus")
+            << QByteArray() << QStringLiteral("file") << true << QByteArray("disabled:");
+        QTest::newRow("the user's bus in the runtime folder")
+            << QByteArray() << QStringLiteral("socket") << true << QByteArray();
+        QTest::newRow("a bus named") << QByteArray("unix:path=/run/user/1000/bus") << QString() << true
+                                     << QByteArray("unix:path=/run/user/1000/bus");
     }
-    if (hasRuntimeFolder) {
+    void aBusIsLeftAloneOrRefused() {
+        QFETCH(QByteArray, address);
+        QFETCH(QString, inRuntimeFolder);
+        QFETCH(bool, hasRuntimeFolder);
+        QFETCH(QByteArray, addressAfter);
+        QTemporaryDir runtime;
+        QVERIFY(runtime.isValid());
+        const QString bus = runtime.filePath(QStringLiteral("bus"));
+        int busFd = -1;
+        if (inRuntimeFolder == u"socket") {
+            busFd = listenAt(bus);
+            QVERIFY(busFd >= 0);
+        } else if (inRuntimeFolder == u"file") {
+            QFile file(bus);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        if (hasRuntimeFolder) {
+            qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+        } else {
+            qunsetenv("XDG_RUNTIME_DIR");
+        }
+        if (address.isEmpty()) {
+            qunsetenv(kAddress);
+        } else {
+            qputenv(kAddress, address);
+        }
+        startNoSessionBus();
+        QCOMPARE(qgetenv(kAddress), addressAfter);
+        QCOMPARE(qEnvironmentVariableIsSet(kAddress), !addressAfter.isEmpty());
+        if (busFd >= 0) {
+            close(busFd);
+        }
+    }
+
+    // The D-Bus library, asked for the session bus at the address left where there is none, refuses it
+    // as an address rather than trying to start a bus. (No display is given, so that a library that did
+    // try could not start one here.)
+    void theRefusedAddressStartsNoBus() {
+        const QString send = QStandardPaths::findExecutable(QStringLiteral("dbus-send"));
+        if (send.isEmpty()) {
+            QSKIP("dbus-send (Debian's dbus-bin) is not installed");
+        }
+        QTemporaryDir runtime;
         qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    } else {
-        qunsetenv("XDG_RUNTIME_DIR");
-    }
-    if (address.isEmpty()) {
         qunsetenv(kAddress);
-    } else {
-        qputenv(kAddress, address);
+        startNoSessionBus();
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DISPLAY"));
+        process.setProcessEnvironment(environment);
+        process.start(send,
+                      {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                       QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                       QStringLiteral("org.freedesktop.DBus.GetId")});
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.exitCode(), 1);
+        const QString error = QString::fromLocal8Bit(process.readAllStandardError());
+        QVERIFY2(error.contains(QStringLiteral("address")), qPrintable(error));
+        QVERIFY2(!error.contains(QStringLiteral("autolaunch"), Qt::CaseInsensitive), qPrintable(error));
     }
-    startNoSessionBus();
-    QCOMPARE(qgetenv(kAddress), addressAfter);
-    QCOMPARE(qEnvironmentVariableIsSet(kAddress), !addressAfter.isEmpty());
-    if (busFd >= 0) {
-        close(busFd);
-    }
-}
-
-// The D-Bus library, asked for the session bus at the address left where there is none, refuses it
-// as an address rather than trying to start a bus. (No display is given, so that a library that did
-// try could not start one here.)
-void SessionBusTest::theRefusedAddressStartsNoBus() {
-    const QString send = QStandardPaths::findExecutable(QStringLiteral("dbus-send"));
-    if (send.isEmpty()) {
-        QSKIP("dbus-send (Debian's dbus-bin) is not installed");
-    }
-    QTemporaryDir runtime;
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    qunsetenv(kAddress);
-    startNoSessionBus();
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("DISPLAY"));
-    process.setProcessEnvironment(environment);
-    process.start(send,
-                  {QStringLiteral("--session"), QStringLiteral("--print-reply"),
-                   QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                   QStringLiteral("org.freedesktop.DBus.GetId")});
-    QVERIFY(process.waitForFinished(10000));
-    QCOMPARE(process.exitCode(), 1);
-    const QString error = QString::fromLocal8Bit(process.readAllStandardError());
-    QVERIFY2(error.contains(QStringLiteral("address")), qPrintable(error));
-    QVERIFY2(!error.contains(QStringLiteral("autolaunch"), Qt::CaseInsensitive), qPrintable(error));
-}
+};
 
 QTEST_GUILESS_MAIN(SessionBusTest)
 #include "test_session_bus.moc"

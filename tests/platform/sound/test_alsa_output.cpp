@@ -85,103 +85,94 @@ class TestAlsaOutput : public QObject {
     Q_OBJECT
 
   private slots:
-    void initTestCase();
+    void initTestCase() {
+        if (!SoundServer::installed()) {
+            QSKIP("no sound server program on this machine");
+        }
+        server_.emplace();
+        QVERIFY(server_->serveThisProcess());
+        // ALSA's plug-in names its stream after the program.
+        program_ = QStringLiteral("ALSA plug-in [%1]").arg(QCoreApplication::applicationName());
+        QVERIFY(!libraryMapped(alsaLibrary));
+    }
 
-    void aToneIsHeardAndAlsaLeavesWithTheOutput();
-    void leftWithoutSamplesItPlaysOnWhenFedAgain();
-    void whenTheServerGoesAwayTheOutputIsGone();
-    void withoutADeviceNothingOpens_data();
-    void withoutADeviceNothingOpens();
+    void aToneIsHeardAndAlsaLeavesWithTheOutput() {
+        const AlsaSettings settings(throughTheServer);
+        SinkListener listener(*server_);
+        QVERIFY(listener.waitUntilListening());
+        std::unique_ptr<SoundOutput> output = vexar::openAlsaOutput();
+        QVERIFY(output);
+        QVERIFY(libraryMapped(alsaLibrary));
+        QCOMPARE(server_->streamsOf(program_), 1);
+        QVERIFY(play(*output, tone(0.4)));
+        QVERIFY(play(*output, std::vector<std::int16_t>(vexar::soundSampleRate / 5, 0)));
+
+        output.reset();
+        QVERIFY(!libraryMapped(alsaLibrary));
+        QTRY_COMPARE(server_->streamsOf(program_), 0);
+        // Heard whole (a test thread held up on a busy machine may leave a short gap in it).
+        QTRY_VERIFY2(heardSeconds(listener.bursts()) > 0.3,
+                     qPrintable(QString::number(heardSeconds(listener.bursts()))));
+    }
+
+    void leftWithoutSamplesItPlaysOnWhenFedAgain() {
+        const AlsaSettings settings(throughTheServer);
+        SinkListener listener(*server_);
+        QVERIFY(listener.waitUntilListening());
+        const std::unique_ptr<SoundOutput> output = vexar::openAlsaOutput();
+        QVERIFY(output);
+        QVERIFY(play(*output, tone(0.2)));
+        // The device thread late: what was handed over has long run out.
+        QTest::qWait(400);
+        QVERIFY(play(*output, tone(0.2)));
+        QVERIFY(play(*output, std::vector<std::int16_t>(vexar::soundSampleRate / 5, 0)));
+        // The second tone is heard after the pause.
+        QTRY_VERIFY(listener.bursts().size() >= 2 &&
+                    listener.bursts().back().start > listener.bursts().front().start + 0.3);
+    }
+
+    void whenTheServerGoesAwayTheOutputIsGone() {
+        std::optional<SoundServer> leaving;
+        leaving.emplace();
+        QVERIFY(leaving->serveThisProcess());
+        const auto restore = qScopeGuard([&] { server_->serveThisProcess(); });
+        const AlsaSettings settings(throughTheServer);
+        std::unique_ptr<SoundOutput> output = vexar::openAlsaOutput();
+        QVERIFY(output);
+        QVERIFY(play(*output, tone(0.1)));
+        leaving.reset();
+        // Fed on, it finds out that nobody plays what it is given.
+        bool gone = false;
+        for (int i = 0; i < 100 && !gone; ++i) {
+            gone = !play(*output, tone(0.05));
+        }
+        QVERIFY(gone);
+        output.reset();
+        QVERIFY(!libraryMapped(alsaLibrary));
+    }
+
+    void withoutADeviceNothingOpens_data() {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::newRow("a card that is not there") << QByteArray("pcm.!default { type hw card 29 }\n");
+        QTest::newRow("a kind of device ALSA has no plug-in for")
+            << QByteArray("pcm.!default { type no_such_plugin }\n");
+        QTest::newRow("a sound server that is not there")
+            << QByteArray("pcm.!default { type pulse server \"unix:/nonexistent/native\" }\n");
+    }
+    void withoutADeviceNothingOpens() {
+        QFETCH(QByteArray, settings);
+        // No sound server either: where one runs, the system's ALSA settings make it the default device.
+        qputenv("PULSE_SERVER", "unix:/nonexistent/native");
+        const auto restore = qScopeGuard([&] { server_->serveThisProcess(); });
+        const AlsaSettings alsa(settings);
+        QVERIFY(!vexar::openAlsaOutput());
+        QVERIFY(!libraryMapped(alsaLibrary));
+    }
 
   private:
     std::optional<SoundServer> server_;
     QString program_;
 };
-
-void TestAlsaOutput::initTestCase() {
-    if (!SoundServer::installed()) {
-        QSKIP("no sound server program on this machine");
-    }
-    server_.emplace();
-    QVERIFY(server_->serveThisProcess());
-    // ALSA's plug-in names its stream after the program.
-    program_ = QStringLiteral("ALSA plug-in [%1]").arg(QCoreApplication::applicationName());
-    QVERIFY(!libraryMapped(alsaLibrary));
-}
-
-void TestAlsaOutput::aToneIsHeardAndAlsaLeavesWithTheOutput() {
-    const AlsaSettings settings(throughTheServer);
-    SinkListener listener(*server_);
-    QVERIFY(listener.waitUntilListening());
-    std::unique_ptr<SoundOutput> output = vexar::openAlsaOutput();
-    QVERIFY(output);
-    QVERIFY(libraryMapped(alsaLibrary));
-    QCOMPARE(server_->streamsOf(program_), 1);
-    QVERIFY(play(*output, tone(0.4)));
-    QVERIFY(play(*output, std::vector<std::int16_t>(vexar::soundSampleRate / 5, 0)));
-
-    output.reset();
-    QVERIFY(!libraryMapped(alsaLibrary));
-    QTRY_COMPARE(server_->streamsOf(program_), 0);
-    // Heard whole (a test thread held up on a busy machine may leave a short gap in it).
-    QTRY_VERIFY2(heardSeconds(listener.bursts()) > 0.3,
-                 qPrintable(QString::number(heardSeconds(listener.bursts()))));
-}
-
-void TestAlsaOutput::leftWithoutSamplesItPlaysOnWhenFedAgain() {
-    const AlsaSettings settings(throughTheServer);
-    SinkListener listener(*server_);
-    QVERIFY(listener.waitUntilListening());
-    const std::unique_ptr<SoundOutput> output = vexar::openAlsaOutput();
-    QVERIFY(output);
-    QVERIFY(play(*output, tone(0.2)));
-    // The device thread late: what was handed over has long run out.
-    QTest::qWait(400);
-    QVERIFY(play(*output, tone(0.2)));
-    QVERIFY(play(*output, std::vector<std::int16_t>(vexar::soundSampleRate / 5, 0)));
-    // The second tone is heard after the pause.
-    QTRY_VERIFY(listener.bursts().size() >= 2 &&
-                listener.bursts().back().start > listener.bursts().front().start + 0.3);
-}
-
-void TestAlsaOutput::whenTheServerGoesAwayTheOutputIsGone() {
-    std::optional<SoundServer> leaving;
-    leaving.emplace();
-    QVERIFY(leaving->serveThisProcess());
-    const auto restore = qScopeGuard([&] { server_->serveThisProcess(); });
-    const AlsaSettings settings(throughTheServer);
-    std::unique_ptr<SoundOutput> output = vexar::openAlsaOutput();
-    QVERIFY(output);
-    QVERIFY(play(*output, tone(0.1)));
-    leaving.reset();
-    // Fed on, it finds out that nobody plays what it is given.
-    bool gone = false;
-    for (int i = 0; i < 100 && !gone; ++i) {
-        gone = !play(*output, tone(0.05));
-    }
-    QVERIFY(gone);
-    output.reset();
-    QVERIFY(!libraryMapped(alsaLibrary));
-}
-
-void TestAlsaOutput::withoutADeviceNothingOpens_data() {
-    QTest::addColumn<QByteArray>("settings");
-    QTest::newRow("a card that is not there") << QByteArray("pcm.!default { type hw card 29 }\n");
-    QTest::newRow("a kind of device ALSA has no plug-in for")
-        << QByteArray("pcm.!default { type no_such_plugin }\n");
-    QTest::newRow("a sound server that is not there")
-        << QByteArray("pcm.!default { type pulse server \"unix:/nonexistent/native\" }\n");
-}
-
-void TestAlsaOutput::withoutADeviceNothingOpens() {
-    QFETCH(QByteArray, settings);
-    // No sound server either: where one runs, the system's ALSA settings make it the default device.
-    qputenv("PULSE_SERVER", "unix:/nonexistent/native");
-    const auto restore = qScopeGuard([&] { server_->serveThisProcess(); });
-    const AlsaSettings alsa(settings);
-    QVERIFY(!vexar::openAlsaOutput());
-    QVERIFY(!libraryMapped(alsaLibrary));
-}
 
 QTEST_MAIN(TestAlsaOutput)
 #include "test_alsa_output.moc"

@@ -44,32 +44,29 @@ class TestSoundLibraries : public QObject {
     Q_OBJECT
 
   private slots:
-    void eachStaysWhileAnyUseLastsOnAnyThread();
-    void loadedAgainAndAgainItStillWorks();
-};
-
-void TestSoundLibraries::eachStaysWhileAnyUseLastsOnAnyThread() {
-    const QString decoder = staysWhileAnyUseLasts<Mpg123Use>(QStringLiteral("libmpg123.so"));
-    QVERIFY2(decoder.isEmpty(), qPrintable("the MP3 decoder: " + decoder));
-    const QString alsa = staysWhileAnyUseLasts<AlsaUse>(QStringLiteral("libasound.so"));
-    QVERIFY2(alsa.isEmpty(), qPrintable("ALSA: " + alsa));
-}
-
-void TestSoundLibraries::loadedAgainAndAgainItStillWorks() {
-    for (int i = 0; i < 300; ++i) {
-        bool decoderWorks = false;
-        std::thread([&] {
-            const Mpg123Use mpg;
-            mpg123_handle* decoder = mpg ? mpg->newHandle(nullptr, nullptr) : nullptr;
-            decoderWorks = decoder != nullptr;
-            if (decoder) {
-                mpg->deleteHandle(decoder);
-            }
-        }).join();
-        QVERIFY(decoderWorks);
+    void eachStaysWhileAnyUseLastsOnAnyThread() {
+        const QString decoder = staysWhileAnyUseLasts<Mpg123Use>(QStringLiteral("libmpg123.so"));
+        QVERIFY2(decoder.isEmpty(), qPrintable("the MP3 decoder: " + decoder));
+        const QString alsa = staysWhileAnyUseLasts<AlsaUse>(QStringLiteral("libasound.so"));
+        QVERIFY2(alsa.isEmpty(), qPrintable("ALSA: " + alsa));
     }
-    QVERIFY(!libraryMapped(QStringLiteral("libmpg123.so")));
-}
+
+    void loadedAgainAndAgainItStillWorks() {
+        for (int i = 0; i < 300; ++i) {
+            bool decoderWorks = false;
+            std::thread([&] {
+                const Mpg123Use mpg;
+                mpg123_handle* decoder = mpg ? mpg->newHandle(nullptr, nullptr) : nullptr;
+                decoderWorks = decoder != nullptr;
+                if (decoder) {
+                    mpg->deleteHandle(decoder);
+                }
+            }).join();
+            QVERIFY(decoderWorks);
+        }
+        QVERIFY(!libraryMapped(QStringLiteral("libmpg123.so")));
+    }
+};
 
 QTEST_MAIN(TestSoundLibraries)
 #include "test_sound_libraries.moc"

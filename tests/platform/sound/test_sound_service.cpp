@@ -54,13 +54,121 @@ class TestSoundService : public QObject {
     void initTestCase() { QVERIFY(recordings_.make()); }
     void init() { errors_.clear(); }
 
-    void reportsFailedCommands_data();
-    void reportsFailedCommands();
-    void reportsABrokenRecordingAskedForBeforeStartOnceTheDeviceIsReady();
-    void canBeDestroyedWhileTheDeviceOpens();
-    void preparedRecordingsAreDecodedOnceInTheBackground_data();
-    void preparedRecordingsAreDecodedOnceInTheBackground();
-    void filesAreFoundInTheRecordingsFolderNotTheWorkingFolder();
+    void reportsFailedCommands_data() {
+        QTest::addColumn<Device>("device");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("reported");
+
+        const std::pair<Device, const char*> devices[] = {{Device::silentButWorking, "working device"},
+                                                          {Device::noDevice, "no device"},
+                                                          {Device::noServer, "no sound server"}};
+        for (const auto& [device, deviceName] : devices) {
+            const auto row = [&](const char* what, const QString& command, bool reported) {
+                QTest::addRow("%s, %s", deviceName, what) << device << command << reported;
+            };
+            row("good wav", "Play " + TestRecordings::tone, false);
+            row("good Cyrillic mp3, verb in small letters", "play " + TestRecordings::cyrillicMp3, false);
+            row("verb in capitals, spaces around", "  PLAY   " + TestRecordings::tone + " ", false);
+            row("unknown verb", "Stop " + TestRecordings::tone, true);
+            row("missing file", QStringLiteral("Play а224.mp3"), true);
+            row("no file", QStringLiteral("Play"), true);
+            row("empty command", QString(), true);
+            row("only spaces", QStringLiteral("   "), true);
+            // Without an output the recording is still decoded for the device's next try, and found wrong.
+            row("undecodable file", "Play " + TestRecordings::broken, true);
+        }
+    }
+    void reportsFailedCommands() {
+        QFETCH(Device, device);
+        QFETCH(QString, command);
+        QFETCH(bool, reported);
+        useDevice(device);
+        const auto audio = makeAudio();
+        audio->start();
+        const DeviceState settled =
+            device == Device::silentButWorking ? DeviceState::ready : DeviceState::unavailable;
+        QTRY_COMPARE(audio->deviceState(), settled);
+
+        audio->execute(vexar::cp1251::encode(command));
+        audio->play(QStringLiteral("click2"));
+
+        QCOMPARE(errors_.size(), reported ? 1 : 0);
+        if (reported) {
+            QVERIFY2(errors_.first().contains(command.trimmed()), qPrintable(errors_.first()));
+        }
+    }
+
+    void reportsABrokenRecordingAskedForBeforeStartOnceTheDeviceIsReady() {
+        useDevice(Device::silentButWorking);
+        const auto audio = makeAudio();
+        audio->execute(vexar::cp1251::encode("Play " + TestRecordings::broken));
+        QVERIFY(errors_.isEmpty());
+        audio->start();
+        QTRY_COMPARE(errors_.size(), 1);
+        QVERIFY(errors_.first().contains(TestRecordings::broken));
+    }
+
+    void canBeDestroyedWhileTheDeviceOpens() {
+        useDevice(Device::silentButWorking);
+        auto audio = makeAudio();
+        audio->play(QStringLiteral("click2"));
+        audio->start();
+        QCOMPARE(audio->deviceState(), DeviceState::opening);
+        audio.reset();
+        QVERIFY(errors_.isEmpty());
+    }
+
+    void preparedRecordingsAreDecodedOnceInTheBackground_data() {
+        QTest::addColumn<bool>("beforeTheDevice");
+        QTest::newRow("prepared while the device opens") << true;
+        QTest::newRow("prepared once it is there") << false;
+    }
+    void preparedRecordingsAreDecodedOnceInTheBackground() {
+        QFETCH(bool, beforeTheDevice);
+        useDevice(Device::silentButWorking);
+        const auto audio = makeAudio();
+        const QStringList names{TestRecordings::tone, TestRecordings::cyrillicMp3, TestRecordings::broken,
+                                QStringLiteral("missing.mp3")};
+        if (beforeTheDevice) {
+            audio->prepare(names);
+        }
+        audio->start();
+        QTRY_COMPARE(audio->deviceState(), DeviceState::ready);
+        if (!beforeTheDevice) {
+            audio->prepare(names);
+        }
+        // What cannot be decoded is said only when a command asks for it.
+        QTRY_COMPARE(audio->recordingsInMemory(), std::size_t(2));
+        const std::size_t bytes = audio->recordingBytes();
+        QVERIFY(bytes > std::size_t(TestRecordings::toneSeconds * 22050 * 2 * 0.9));
+        audio->prepare(names);
+        audio->execute(vexar::cp1251::encode("Play " + TestRecordings::cyrillicMp3));
+        QTest::qWait(100);
+        QCOMPARE(audio->recordingsInMemory(), std::size_t(2));
+        QCOMPARE(audio->recordingBytes(), bytes);
+        QVERIFY(errors_.isEmpty());
+        audio->execute(vexar::cp1251::encode("Play " + TestRecordings::broken));
+        QCOMPARE(errors_.size(), 1);
+    }
+
+    void filesAreFoundInTheRecordingsFolderNotTheWorkingFolder() {
+        useDevice(Device::silentButWorking);
+        QTemporaryDir elsewhere;
+        QVERIFY(QFile::copy(recordings_.path(TestRecordings::tone),
+                            elsewhere.filePath(QStringLiteral("only-here.wav"))));
+        const QString started = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(elsewhere.path()));
+        const auto audio = makeAudio();
+        audio->start();
+        QTRY_COMPARE(audio->deviceState(), DeviceState::ready);
+
+        audio->execute(vexar::cp1251::encode("Play " + TestRecordings::tone));
+        QVERIFY(errors_.isEmpty());
+        audio->execute("Play only-here.wav");
+        QDir::setCurrent(started);
+        QCOMPARE(errors_.size(), 1);
+        QVERIFY(errors_.first().contains(recordings_.dir()));
+    }
 
   private:
     std::unique_ptr<SoundService> makeAudio() { return recordings_.makeAudio(errors_); }
@@ -68,124 +176,6 @@ class TestSoundService : public QObject {
     TestRecordings recordings_;
     QStringList errors_;
 };
-
-void TestSoundService::reportsFailedCommands_data() {
-    QTest::addColumn<Device>("device");
-    QTest::addColumn<QString>("command");
-    QTest::addColumn<bool>("reported");
-
-    const std::pair<Device, const char*> devices[] = {{Device::silentButWorking, "working device"},
-                                                      {Device::noDevice, "no device"},
-                                                      {Device::noServer, "no sound server"}};
-    for (const auto& [device, deviceName] : devices) {
-        const auto row = [&](const char* what, const QString& command, bool reported) {
-            QTest::addRow("%s, %s", deviceName, what) << device << command << reported;
-        };
-        row("good wav", "Play " + TestRecordings::tone, false);
-        row("good Cyrillic mp3, verb in small letters", "play " + TestRecordings::cyrillicMp3, false);
-        row("verb in capitals, spaces around", "  PLAY   " + TestRecordings::tone + " ", false);
-        row("unknown verb", "Stop " + TestRecordings::tone, true);
-        row("missing file", QStringLiteral("Play а224.mp3"), true);
-        row("no file", QStringLiteral("Play"), true);
-        row("empty command", QString(), true);
-        row("only spaces", QStringLiteral("   "), true);
-        // Without an output the recording is still decoded for the device's next try, and found wrong.
-        row("undecodable file", "Play " + TestRecordings::broken, true);
-    }
-}
-
-void TestSoundService::reportsFailedCommands() {
-    QFETCH(Device, device);
-    QFETCH(QString, command);
-    QFETCH(bool, reported);
-    useDevice(device);
-    const auto audio = makeAudio();
-    audio->start();
-    const DeviceState settled =
-        device == Device::silentButWorking ? DeviceState::ready : DeviceState::unavailable;
-    QTRY_COMPARE(audio->deviceState(), settled);
-
-    audio->execute(vexar::cp1251::encode(command));
-    audio->play(QStringLiteral("click2"));
-
-    QCOMPARE(errors_.size(), reported ? 1 : 0);
-    if (reported) {
-        QVERIFY2(errors_.first().contains(command.trimmed()), qPrintable(errors_.first()));
-    }
-}
-
-void TestSoundService::reportsABrokenRecordingAskedForBeforeStartOnceTheDeviceIsReady() {
-    useDevice(Device::silentButWorking);
-    const auto audio = makeAudio();
-    audio->execute(vexar::cp1251::encode("Play " + TestRecordings::broken));
-    QVERIFY(errors_.isEmpty());
-    audio->start();
-    QTRY_COMPARE(errors_.size(), 1);
-    QVERIFY(errors_.first().contains(TestRecordings::broken));
-}
-
-void TestSoundService::canBeDestroyedWhileTheDeviceOpens() {
-    useDevice(Device::silentButWorking);
-    auto audio = makeAudio();
-    audio->play(QStringLiteral("click2"));
-    audio->start();
-    QCOMPARE(audio->deviceState(), DeviceState::opening);
-    audio.reset();
-    QVERIFY(errors_.isEmpty());
-}
-
-void TestSoundService::preparedRecordingsAreDecodedOnceInTheBackground_data() {
-    QTest::addColumn<bool>("beforeTheDevice");
-    QTest::newRow("prepared while the device opens") << true;
-    QTest::newRow("prepared once it is there") << false;
-}
-
-void TestSoundService::preparedRecordingsAreDecodedOnceInTheBackground() {
-    QFETCH(bool, beforeTheDevice);
-    useDevice(Device::silentButWorking);
-    const auto audio = makeAudio();
-    const QStringList names{TestRecordings::tone, TestRecordings::cyrillicMp3, TestRecordings::broken,
-                            QStringLiteral("missing.mp3")};
-    if (beforeTheDevice) {
-        audio->prepare(names);
-    }
-    audio->start();
-    QTRY_COMPARE(audio->deviceState(), DeviceState::ready);
-    if (!beforeTheDevice) {
-        audio->prepare(names);
-    }
-    // What cannot be decoded is said only when a command asks for it.
-    QTRY_COMPARE(audio->recordingsInMemory(), std::size_t(2));
-    const std::size_t bytes = audio->recordingBytes();
-    QVERIFY(bytes > std::size_t(TestRecordings::toneSeconds * 22050 * 2 * 0.9));
-    audio->prepare(names);
-    audio->execute(vexar::cp1251::encode("Play " + TestRecordings::cyrillicMp3));
-    QTest::qWait(100);
-    QCOMPARE(audio->recordingsInMemory(), std::size_t(2));
-    QCOMPARE(audio->recordingBytes(), bytes);
-    QVERIFY(errors_.isEmpty());
-    audio->execute(vexar::cp1251::encode("Play " + TestRecordings::broken));
-    QCOMPARE(errors_.size(), 1);
-}
-
-void TestSoundService::filesAreFoundInTheRecordingsFolderNotTheWorkingFolder() {
-    useDevice(Device::silentButWorking);
-    QTemporaryDir elsewhere;
-    QVERIFY(QFile::copy(recordings_.path(TestRecordings::tone),
-                        elsewhere.filePath(QStringLiteral("only-here.wav"))));
-    const QString started = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(elsewhere.path()));
-    const auto audio = makeAudio();
-    audio->start();
-    QTRY_COMPARE(audio->deviceState(), DeviceState::ready);
-
-    audio->execute(vexar::cp1251::encode("Play " + TestRecordings::tone));
-    QVERIFY(errors_.isEmpty());
-    audio->execute("Play only-here.wav");
-    QDir::setCurrent(started);
-    QCOMPARE(errors_.size(), 1);
-    QVERIFY(errors_.first().contains(recordings_.dir()));
-}
 
 QTEST_MAIN(TestSoundService)
 #include "test_sound_service.moc"

@@ -107,65 +107,63 @@ class TestSoundServiceGapless : public QObject {
     Q_OBJECT
 
   private slots:
-    void initTestCase();
-    void everyRecordingIsPlayedSampleForSampleOnABusyMachine();
+    void initTestCase() {
+        if (!SoundServer::installed()) {
+            QSKIP("no sound server program on this machine");
+        }
+        server_.emplace();
+        QVERIFY(server_->serveThisProcess());
+    }
+
+    void everyRecordingIsPlayedSampleForSampleOnABusyMachine() {
+        const QDir folder(vexar::assetPath(QStringLiteral("recordings")));
+        const QStringList names = folder.entryList({QStringLiteral("*.mp3")}, QDir::Files, QDir::Name);
+        QVERIFY(names.size() > 50);
+        std::vector<vexar::DecodedSound> recordings;
+        for (const QString& name : names) {
+            recordings.push_back(vexar::decodeSoundFile(folder.filePath(name)));
+            QVERIFY2(recordings.back(), qPrintable(name));
+        }
+        QStringList errors;
+        SoundService audio(vexar::assetPath(QStringLiteral("sounds")), folder.path(),
+                           [&errors](const QString& message) { errors << message; });
+        audio.start();
+        QTRY_COMPARE(audio.deviceState(), DeviceState::ready);
+        audio.prepare(names);
+        QTRY_COMPARE(audio.recordingsInMemory(), std::size_t(names.size()));
+        // A recorder with room to fall behind: what it hears is what the sink played.
+        SinkListener listener(*server_, 500);
+        QVERIFY(listener.waitUntilListening());
+
+        {
+            const BusyMachine machine;
+            QVERIFY(machine.busy());
+            for (std::size_t i = 0; i < recordings.size(); ++i) {
+                audio.execute(vexar::cp1251::encode(QStringLiteral("Play ") + names[int(i)]));
+                QTest::qWait(int(recordings[i]->samples.size() * 1000 / vexar::soundSampleRate) + 80);
+            }
+        }
+        QTest::qWait(700);
+
+        // Between two recordings the sink plays at least 80 ms of silence.
+        const std::vector<Samples> heard = soundsIn(listener.samples(), vexar::soundSampleRate / 25);
+        QCOMPARE(heard.size(), recordings.size());
+        QStringList broken;
+        for (std::size_t i = 0; i < recordings.size(); ++i) {
+            if (const QString differs = difference(sounding(recordings[i]->samples), heard[i]);
+                !differs.isEmpty()) {
+                broken << names[int(i)] + QStringLiteral(": ") + differs;
+            }
+        }
+        QVERIFY2(broken.isEmpty(),
+                 qPrintable(QString::number(broken.size()) + QStringLiteral(" not whole: ") +
+                            broken.join(QStringLiteral(", "))));
+        QVERIFY(errors.isEmpty());
+    }
 
   private:
     std::optional<SoundServer> server_;
 };
-
-void TestSoundServiceGapless::initTestCase() {
-    if (!SoundServer::installed()) {
-        QSKIP("no sound server program on this machine");
-    }
-    server_.emplace();
-    QVERIFY(server_->serveThisProcess());
-}
-
-void TestSoundServiceGapless::everyRecordingIsPlayedSampleForSampleOnABusyMachine() {
-    const QDir folder(vexar::assetPath(QStringLiteral("recordings")));
-    const QStringList names = folder.entryList({QStringLiteral("*.mp3")}, QDir::Files, QDir::Name);
-    QVERIFY(names.size() > 50);
-    std::vector<vexar::DecodedSound> recordings;
-    for (const QString& name : names) {
-        recordings.push_back(vexar::decodeSoundFile(folder.filePath(name)));
-        QVERIFY2(recordings.back(), qPrintable(name));
-    }
-    QStringList errors;
-    SoundService audio(vexar::assetPath(QStringLiteral("sounds")), folder.path(),
-                       [&errors](const QString& message) { errors << message; });
-    audio.start();
-    QTRY_COMPARE(audio.deviceState(), DeviceState::ready);
-    audio.prepare(names);
-    QTRY_COMPARE(audio.recordingsInMemory(), std::size_t(names.size()));
-    // A recorder with room to fall behind: what it hears is what the sink played.
-    SinkListener listener(*server_, 500);
-    QVERIFY(listener.waitUntilListening());
-
-    {
-        const BusyMachine machine;
-        QVERIFY(machine.busy());
-        for (std::size_t i = 0; i < recordings.size(); ++i) {
-            audio.execute(vexar::cp1251::encode(QStringLiteral("Play ") + names[int(i)]));
-            QTest::qWait(int(recordings[i]->samples.size() * 1000 / vexar::soundSampleRate) + 80);
-        }
-    }
-    QTest::qWait(700);
-
-    // Between two recordings the sink plays at least 80 ms of silence.
-    const std::vector<Samples> heard = soundsIn(listener.samples(), vexar::soundSampleRate / 25);
-    QCOMPARE(heard.size(), recordings.size());
-    QStringList broken;
-    for (std::size_t i = 0; i < recordings.size(); ++i) {
-        if (const QString differs = difference(sounding(recordings[i]->samples), heard[i]);
-            !differs.isEmpty()) {
-            broken << names[int(i)] + QStringLiteral(": ") + differs;
-        }
-    }
-    QVERIFY2(broken.isEmpty(), qPrintable(QString::number(broken.size()) + QStringLiteral(" not whole: ") +
-                                          broken.join(QStringLiteral(", "))));
-    QVERIFY(errors.isEmpty());
-}
 
 QTEST_MAIN(TestSoundServiceGapless)
 #include "test_sound_service_gapless.moc"
