@@ -94,8 +94,9 @@ expect_told_kept_for_next_start() {
         convert "$E2E_TMP/told.png" -crop "${E2E_WIDTH}x$((E2E_HEIGHT - 530))+0+530" +repage -resize 300% \
             -colorspace Gray "$E2E_TMP/told-text.png"
         said=$(tesseract "$E2E_TMP/told-text.png" - -l rus --psm 6 2>/dev/null | tr -s ' \n' ' ')
-        # The sentence wraps where its path makes it; OCR may read a stray mark at a line's end.
-        [[ $said == *недоступен*сохранены*компьютере*следующем\ запуске* ]] && return 0
+        # The sentence wraps where its path makes it; OCR may read a stray mark at a line's end, and
+        # the last letters of a word that ends a line at the label's edge ("сохранены") as others.
+        [[ $said == *недоступен*сохранен*компьютере*следующем\ запуске* ]] && return 0
         sleep 0.3
     done
     e2e_fail "the results screen does not say the record is kept for the next start; it reads: $said"
