@@ -10,16 +10,21 @@ source "$(dirname "$0")/lib/display_change.bash"
 
 E2E_WAYLAND_INPUT=$2
 
+# The pointer's picture, which sway draws into the headless output, can hold a pixel or two of the
+# desktop's ground grey at its soft edge; a strip of the output left uncovered is hundreds of pixels.
+kPointerPixels=64
+
 # Gives the output WIDTH × HEIGHT pixels and waits until the trainer's window covers it again.
 e2e_resize_display() {
     local width=$1 height=$2 tries uncovered=""
     swaymsg output HEADLESS-1 mode "${width}x${height}" >/dev/null || e2e_fail "sway refused the mode ${width}x${height}"
     for ((tries = 0; tries < 40; tries++)); do
         uncovered=$(e2e_uncovered_pixels "$width" "$height")
-        [[ "$uncovered" == 0 ]] && break
+        [[ "$uncovered" =~ ^[0-9]+$ ]] && ((uncovered <= kPointerPixels)) && break
         sleep 0.25
     done
-    [[ "$uncovered" == 0 ]] || e2e_fail "the trainer leaves $uncovered pixels of the ${width}x${height} output uncovered"
+    [[ "$uncovered" =~ ^[0-9]+$ ]] && ((uncovered <= kPointerPixels)) ||
+        e2e_fail "the trainer leaves $uncovered pixels of the ${width}x${height} output uncovered"
     E2E_SIZE=("$width" "$height")
     sleep 0.5 # the screens are painted again
 }

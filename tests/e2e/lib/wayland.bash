@@ -47,9 +47,6 @@ input type:keyboard xkb_layout us
 xwayland disable
 gaps outer 16
 seat * shortcuts_inhibitor ${E2E_SHORTCUTS_INHIBITOR:-enable}
-# The pointer's picture is drawn into the headless output, where its grey edge would count as the
-# desktop's ground: it is hidden once the pointer rests.
-seat * hide_cursor 100
 bindsym Super_L ${E2E_WINDOWS_KEY_DOES:-exec touch $E2E_DESKTOP_MENU}
 bindsym Menu exec touch $E2E_DESKTOP_MENU
 CONFIG
