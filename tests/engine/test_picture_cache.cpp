@@ -8,34 +8,14 @@
 #include "engine/colors.h"
 #include "engine/svg_canvas.h"
 #include "fresh_folders.h"
+#include "picture_canvas.h"
 #include "platform/files/assets.h"
 
 using namespace vexar;
 
 namespace {
 
-// A widget that draws a picture over itself at its full resolution, as the screens' pictures do, over
-// a colour of its own where it is given one.
-class Canvas : public QWidget {
-  public:
-    Canvas(const QString& path, QSize size, QRgb ground = 0) : canvas(this, path) {
-        resize(size);
-        if (qAlpha(ground) == 255) {
-            QPalette palette = this->palette();
-            palette.setColor(QPalette::Window, QColor(ground));
-            setPalette(palette);
-            setAutoFillBackground(true);
-            canvas.setGround(ground);
-        }
-    }
-    SvgCanvas canvas;
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        canvas.paint(painter);
-    }
-};
+using Canvas = test::PictureCanvas;
 
 QImage pixelsOf(QWidget& widget) {
     return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);

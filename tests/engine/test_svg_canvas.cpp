@@ -9,6 +9,7 @@
 
 #include "engine/colors.h"
 #include "engine/svg_canvas.h"
+#include "picture_canvas.h"
 #include "platform/files/assets.h"
 #include "process_maps.h"
 #include "trainee/title_screen.h"
@@ -18,28 +19,10 @@ using namespace vexar;
 
 namespace {
 
-// A widget that draws a picture over itself, as the screens' backgrounds and pictures do: at half its
-// resolution unless told otherwise, over a colour of its own where it is given one.
-class Canvas : public QWidget {
-  public:
+// A picture of the assets drawn over a widget, at half its resolution unless told otherwise.
+struct Canvas : test::PictureCanvas {
     Canvas(const QString& file, QSize size, double resolution = 0.5, QRgb ground = 0)
-        : canvas(this, assetPath(file), resolution) {
-        resize(size);
-        if (qAlpha(ground) == 255) {
-            QPalette palette = this->palette();
-            palette.setColor(QPalette::Window, QColor(ground));
-            setPalette(palette);
-            setAutoFillBackground(true);
-            canvas.setGround(ground);
-        }
-    }
-    SvgCanvas canvas;
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        canvas.paint(painter);
-    }
+        : PictureCanvas(assetPath(file), size, ground, resolution) {}
 };
 
 // The widget as a pupil sees it once its picture has arrived.
