@@ -8,6 +8,7 @@
 
 #include "engine/form.h"
 #include "engine/placement.h"
+#include "engine/svg_canvas.h"
 #include "platform/desktop/full_screen.h"
 
 namespace vexar {
@@ -105,6 +106,8 @@ void Screens::bringToFront(Form* form) {
     zOrder_.push_back(form);
     form->raise();
     form->activate();
+    // Its pictures are on their way while the frame that shows it is made.
+    preparePictures(form);
     // The screen's last focused control gets the focus back; a new screen starts at its first one.
     if (QWidget* last = form->focusWidget(); last && last->isVisible() && last->isEnabled()) {
         last->setFocus(Qt::ActiveWindowFocusReason);

@@ -2,7 +2,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <QPointer>
 #include <QTest>
+#include <QThread>
+#include <QThreadPool>
 #include <QWidget>
 
 #include "engine/colors.h"
@@ -21,14 +24,21 @@ QImage pixelsOf(QWidget& widget) {
     return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-// Shows the canvas until its picture has come, the way a screen's first showing does, and gives what
-// it shows then. No canvas holds the picture once this one is gone.
+// Lets a picture just shown be written to the cache folder, as it is while the screen stays up.
+void letPicturesBeKept() {
+    QCoreApplication::processEvents();
+    pictureKeepingThread().waitForDone();
+}
+
+// Shows the canvas with its picture, the way a screen's first showing does, and gives what it shows
+// then, once the picture is kept. No canvas holds the picture once this one is gone.
 QImage shownOnceRendered(const QString& path, QSize size, QRgb ground = 0) {
     Canvas canvas(path, size, ground);
     canvas.grab();
     if (!QTest::qWaitFor([&] { return canvas.canvas.imageKey() != 0; })) {
         return {};
     }
+    letPicturesBeKept();
     return pixelsOf(canvas);
 }
 
@@ -103,11 +113,11 @@ class PictureCacheTest : public QObject {
         QImage shown;
         {
             Canvas other(picture, size, ground);
-            other.grab();
-            QCOMPARE(other.canvas.imageKey(), 0);
-            QTRY_VERIFY(other.canvas.imageKey() != 0);
             shown = pixelsOf(other);
+            QVERIFY(other.canvas.imageKey() != 0);
         }
+        letPicturesBeKept();
+        QCOMPARE(keptFiles(cacheHome_).size(), 2);  // rendered: the old one did not stand for it
         // What it showed is the picture as it is now, as a canvas shows it where nothing was kept.
         QVERIFY(QDir(cacheHome_).removeRecursively());
         QCOMPARE(shown, shownOnceRendered(picture, size, ground));
@@ -124,11 +134,24 @@ class PictureCacheTest : public QObject {
         QVERIFY(kept.resize(whole / 2));
 
         Canvas later(file, QSize(240, 96));
-        later.grab();
-        QCOMPARE(later.canvas.imageKey(), 0);
-        QTRY_VERIFY(later.canvas.imageKey() != 0);
         QCOMPARE(pixelsOf(later), rendered);
+        letPicturesBeKept();
         QCOMPARE(QFileInfo(kept).size(), whole);
+    }
+
+    // The thread that keeps pictures ends when it has been idle a while; a picture rendered later is
+    // still kept.
+    void aPictureIsKeptAfterTheKeepingThreadHasEnded() {
+        QVERIFY(!shownOnceRendered(assetPath(QStringLiteral("pictures/exit.svg")), QSize(64, 64)).isNull());
+        QPointer<QThread> worker;
+        QThreadPool& thread = pictureKeepingThread();
+        thread.start([&worker] { worker = QThread::currentThread(); });
+        // Waiting until it has nothing to do ends the thread, as its idle time does.
+        QVERIFY(thread.waitForDone(5000));
+        QVERIFY(worker.isNull());
+
+        QVERIFY(!shownOnceRendered(assetPath(QStringLiteral("pictures/exit.svg")), QSize(80, 80)).isNull());
+        QCOMPARE(keptFiles(cacheHome_).size(), 2);
     }
 
     // A picture file that is missing or no SVG leaves the canvas plain, and nothing of it is kept: a
@@ -145,6 +168,7 @@ class PictureCacheTest : public QObject {
             QTRY_VERIFY(canvas.canvas.imageKey() != 0);
             QCOMPARE(pixelsOf(canvas).pixel(50, 40), fromBgr(bgr::kGreen));
         }
+        letPicturesBeKept();
         QCOMPARE(keptFiles(cacheHome_), QStringList());
     }
 

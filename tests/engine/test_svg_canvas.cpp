@@ -1,11 +1,11 @@
+#include <sys/stat.h>
 #include <QFile>
 #include <QPainter>
-#include <QPointer>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
-#include <QThreadPool>
 #include <QWidget>
+#include <cstdio>
 
 #include "engine/colors.h"
 #include "engine/svg_canvas.h"
@@ -52,7 +52,8 @@ QRgb pixelOf(QWidget* widget, QPoint point) {
 
 }  // namespace
 
-// Pictures are rendered off the user-interface thread, once per file, size and ground. Here no picture
+// Pictures are rendered off the user-interface thread, once per file, size and ground, in time for the
+// first frame that shows them. Here no picture
 // is kept between starts (test_picture_cache has them kept): the cache folder cannot be made, as where
 // the user's cache is not writable.
 class SvgCanvasTest : public QObject {
@@ -106,9 +107,69 @@ class SvgCanvasTest : public QObject {
         }
         Canvas again(QStringLiteral("pictures/background_about.svg"), QSize(300, 300));
         again.grab();
-        QCOMPARE(again.canvas.imageKey(), 0);  // nothing kept it: it is rendered again
-        QTRY_VERIFY(again.canvas.imageKey() != 0);
-        QVERIFY(again.canvas.imageKey() != before);
+        QVERIFY(again.canvas.imageKey() != 0);
+        QVERIFY(again.canvas.imageKey() != before);  // nothing kept it: it was rendered again
+    }
+
+    // The first frame of a widget holds its picture: it waits for the rendering rather than show the
+    // widget's plain colour first.
+    void aPictureIsInItsWidgetsFirstFrame_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<double>("resolution");
+        QTest::addColumn<QRgb>("ground");
+        QTest::newRow("a background over its ground")
+            << QStringLiteral("pictures/background_exercise.svg") << 1.0 / 3.0 << fromBgr(bgr::kPaleBlue);
+        QTest::newRow("a picture with open corners")
+            << QStringLiteral("pictures/child_laughing.svg") << 1.0 << QRgb(0);
+    }
+    void aPictureIsInItsWidgetsFirstFrame() {
+        QFETCH(QString, file);
+        QFETCH(double, resolution);
+        QFETCH(QRgb, ground);
+        const QSize size(360, 300);
+        QImage expected(size, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        {
+            Canvas settled(file, size, resolution, ground);
+            expected = drawn(settled);
+        }
+        QVERIFY(!expected.isNull());
+        Canvas canvas(file, size, resolution, ground);
+        const QImage first = canvas.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(first, expected);
+    }
+
+    // A picture that is not ready within a frame's wait (here: its file is read from a pipe that has
+    // nothing to give yet, as a hung file server would) lets the frame go out in the widget's colour,
+    // and shows up on the screen once it is ready.
+    void aPictureThatTakesTooLongShowsUpOnceReady() {
+        const QString path = folder_.filePath(QStringLiteral("slow.svg"));
+        QVERIFY(mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        const QRgb paleBlue = fromBgr(bgr::kPaleBlue);
+        test::PictureCanvas canvas(path, QSize(240, 200), paleBlue);
+        canvas.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&canvas));
+        const auto shown = [&canvas] {
+            return canvas.screen()->grabWindow(canvas.winId()).toImage().pixel(120, 100);
+        };
+        QCOMPARE(shown(), paleBlue);
+        QCOMPARE(canvas.canvas.imageKey(), 0);
+
+        const QString picture = assetPath(QStringLiteral("pictures/background_exercise.svg"));
+        const QString ready = folder_.filePath(QStringLiteral("ready.svg"));
+        QVERIFY(QFile::copy(picture, ready));
+        QFile svg(picture);
+        QVERIFY(svg.open(QIODevice::ReadOnly));
+        const QByteArray content = svg.readAll();
+        QFile pipe(path);
+        QVERIFY(pipe.open(QIODevice::WriteOnly));
+        QCOMPARE(pipe.write(content), content.size());
+        QVERIFY(pipe.flush());
+        // Once this reading is over, the file there is a plain one, as on a file server woken up.
+        QCOMPARE(std::rename(QFile::encodeName(ready).constData(), QFile::encodeName(path).constData()), 0);
+        pipe.close();
+        QTRY_VERIFY(canvas.canvas.imageKey() != 0);
+        QTRY_VERIFY(shown() != paleBlue);
     }
 
     // A picture rendered straight over the widget's colour into an opaque image looks as the picture
@@ -159,24 +220,6 @@ class SvgCanvasTest : public QObject {
         QCOMPARE_GT(largestDifference(shown, plain), 16);
     }
 
-    // The thread ends when it has been idle a while; a screen shown later still gets its pictures.
-    void aPictureAppearsAfterThePictureThreadHasEnded() {
-        Canvas first(QStringLiteral("pictures/background_results.svg"), QSize(200, 160));
-        first.grab();
-        QTRY_VERIFY(first.canvas.imageKey() != 0);
-        QPointer<QThread> worker;
-        QThreadPool& thread = pictureThread();
-        thread.start([&worker] { worker = QThread::currentThread(); });
-        // Waiting until it has nothing to do ends the thread, as its idle time does.
-        QVERIFY(thread.waitForDone(5000));
-        QVERIFY(worker.isNull());
-
-        Canvas later(QStringLiteral("pictures/background_results.svg"), QSize(240, 160));
-        later.grab();
-        QTRY_VERIFY(later.canvas.imageKey() != 0);
-        QVERIFY(later.canvas.imageKey() != first.canvas.imageKey());
-    }
-
     // Let go, a picture is taken again at once from a canvas that still holds it, or else rendered again.
     void aReleasedPictureComesBackWhenPaintedAgain() {
         Canvas holder(QStringLiteral("pictures/background_exercise.svg"), QSize(300, 200));
@@ -204,19 +247,22 @@ class SvgCanvasTest : public QObject {
     void aCoveredScreenLetsItsBackgroundGoUntilItIsShownAgain() {
         test::Trainer trainer;
         auto* title = trainer.screen<TitleScreen>(ScreenId::Title);
-        const QRgb plain = fromBgr(bgr::kGreen);
+        const auto* background = title->findChild<SvgCanvas*>(QString(), Qt::FindDirectChildrenOnly);
+        const auto* banner = title->banner->findChild<SvgCanvas*>();
+        QVERIFY(background && banner);
         const QPoint corner(4, 4);
-        const QPoint banner = title->banner->mapTo(title, title->banner->rect().center());
-        QTRY_VERIFY(pixelOf(title, corner) != plain);
+        QVERIFY(pixelOf(title, corner) != fromBgr(bgr::kGreen));
         const QRgb pictured = pixelOf(title, corner);
-        const QRgb bannerShown = pixelOf(title, banner);
+        const qint64 bannerShown = banner->imageKey();
+        QVERIFY(background->imageKey() != 0 && bannerShown != 0);
 
         trainer.screens.show(ScreenId::About);
-        QCOMPARE(pixelOf(title, corner), plain);
-        QCOMPARE(pixelOf(title, banner), bannerShown);
+        QCOMPARE(background->imageKey(), 0);
+        QCOMPARE(banner->imageKey(), bannerShown);
 
         trainer.screens.show(ScreenId::Title);
-        QTRY_COMPARE(pixelOf(title, corner), pictured);
+        QCOMPARE(pixelOf(title, corner), pictured);
+        QVERIFY(background->imageKey() != 0);
     }
 
     // Between screens the process keeps neither the pictures module nor the toolkit's SVG library; the

@@ -532,11 +532,7 @@ class WordDrillTest : public QObject {
         trainer.keys.tap(xkey::ShiftL);
         QCOMPARE(QApplication::focusWidget(),
                  previewsKeys ? static_cast<QWidget*>(form->typingBox) : form->resultButton);
-        // The background picture is drawn off the user-interface thread and handed back to it.
-        form->repaint();
-        Trainer::settle();
-        pictureThread().waitForDone();
-        Trainer::settle();
+        // The background picture is in the screen's frame.
         const QImage screen = form->grab(QRect(0, 0, 8, 8)).toImage();
         QCOMPARE(screen.pixelColor(4, 4) != QColor(fromBgr(bgr::kPaleBlue)), pictured);
     }
