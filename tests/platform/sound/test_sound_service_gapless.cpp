@@ -20,11 +20,15 @@ using DeviceState = SoundService::DeviceState;
 
 namespace {
 
-// Processes that keep every core of the machine busy while they live, at the program's own priority.
+// Processes that keep half the machine's cores busy while they live, at the program's own priority.
+// Not every core: on a virtual machine whose host is short of processors itself, a loop on every core
+// lets the host hold back the very core the sound server waits on (a quarter of the time was taken so
+// here), and the gaps then are the host's. Half the cores busy already made a device that keeps no lead
+// lose samples in 60 of the 63 recordings.
 class BusyMachine {
   public:
     BusyMachine() {
-        for (unsigned core = 0; core < std::max(1u, std::thread::hardware_concurrency()); ++core) {
+        for (unsigned core = 0; core < std::max(1u, std::thread::hardware_concurrency() / 2); ++core) {
             auto& loop = loops_.emplace_back(std::make_unique<QProcess>());
             loop->start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
         }
@@ -102,7 +106,7 @@ QString difference(const Samples& recording, const Samples& heard) {
 }  // namespace
 
 // Every recording reaches the sound server's sink as its file holds it, with no gap, no sample added,
-// lost or changed once it has begun, while other programs keep every core of the machine busy.
+// lost or changed once it has begun, while other programs keep half the machine's cores busy.
 class TestSoundServiceGapless : public QObject {
     Q_OBJECT
 
