@@ -115,7 +115,12 @@ class TestLogSpool : public QObject {
     void killedAtAnyMomentTheSpoolHoldsOnlyWholeEntries() {
         const LogSpool spool(newSpoolFolder());
         QVERIFY(QDir().mkpath(spool.folder()));
-        for (int round = 0; round < 30; ++round) {
+        constexpr int kRounds = 30;
+        for (int round = 0; round < kRounds; ++round) {
+            // The child says when its first entry is whole, so that every round is killed while at
+            // work however busy the machine is.
+            int begun[2];
+            QCOMPARE(::pipe(begun), 0);
             const pid_t child = ::fork();
             QVERIFY(child >= 0);
             if (child == 0) {
@@ -125,9 +130,16 @@ class TestLogSpool : public QObject {
                     if (entry) {
                         spool.markOffset(*entry, i);
                     }
+                    if (i == 0 && ::write(begun[1], "!", 1) != 1) {
+                        ::_exit(1);
+                    }
                 }
             }
-            ::usleep(useconds_t(QRandomGenerator::global()->bounded(500, 15000)));
+            ::close(begun[1]);
+            char signal = 0;
+            QCOMPARE(::read(begun[0], &signal, 1), ssize_t(1));
+            ::close(begun[0]);
+            ::usleep(useconds_t(QRandomGenerator::global()->bounded(0, 15000)));
             ::kill(child, SIGKILL);
             int status = 0;
             ::waitpid(child, &status, 0);
@@ -135,7 +147,7 @@ class TestLogSpool : public QObject {
 
         const QStringList named = QDir(spool.folder()).entryList({u"*.rec"_s}, QDir::Files);
         const std::vector<LogSpool::Entry> entries = spool.entries();
-        QVERIFY(named.size() > 30);
+        QVERIFY(named.size() >= kRounds);
         QCOMPARE(qsizetype(entries.size()), named.size());
         for (const LogSpool::Entry& entry : entries) {
             // Entry i holds record i repeated, and its offset, if noted, is i.
