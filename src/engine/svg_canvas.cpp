@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QPointer>
+#include <QThread>
 #include <QThreadPool>
 #include <QWidget>
 #include <chrono>
@@ -39,9 +40,9 @@ QImage renderSvg(const QString& svgFile, QSize size, QRgb ground) {
 
 namespace {
 
-// Pictures are kept in the cache folder on a thread that only writes files: a thread of the toolkit's
-// waiting for the disk would hold up the fills the user-interface thread hands to those threads.
-// Between screens it has nothing to do for a long while.
+// Pictures are kept in the cache folder on a thread that only writes files, at the lowest priority: a
+// thread of the toolkit's waiting for the disk would hold up the fills the user-interface thread hands
+// to those threads. Between screens it has nothing to do for a long while.
 constexpr int kIdleMilliseconds = 3000;
 
 // The longest a screen's frame waits for a picture on its way; a picture that takes longer shows up
@@ -179,6 +180,9 @@ void finishJob(const std::shared_ptr<PictureJob>& job) {
     }
     if (job->toKeep) {
         pictureKeepingThread().start([file = job->key.file, ground = job->key.ground, image = job->image] {
+            // Only when nothing else wants the processor: the screen that has just been shown is
+            // still being painted, and on a busy machine the file can wait.
+            QThread::currentThread()->setPriority(QThread::IdlePriority);
             keepPicture(file, ground, image);
         });
     }
