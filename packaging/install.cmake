@@ -23,6 +23,18 @@ endforeach()
 install(TARGETS vexar RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS vexar_printing vexar_pictures vexar_class_report vexar_wayland LIBRARY DESTINATION ${VEXAR_INSTALL_MODULEDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${VEXAR_INSTALL_ASSETSDIR})
+# The title screen's pictures rendered ahead, by the trainer just built, for the display sizes schools
+# have most: a pupil's very first start reads them from beside the SVGs instead of rendering them
+# (engine/picture_cache.h). They are made again only when a picture changes.
+file(GLOB VEXAR_PICTURES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/pictures/*.svg)
+set(VEXAR_RENDERED ${CMAKE_BINARY_DIR}/rendered-pictures)
+add_custom_command(OUTPUT ${VEXAR_RENDERED}/made
+                   COMMAND ${CMAKE_SOURCE_DIR}/tools/render_title_pictures.sh $<TARGET_FILE:vexar> ${VEXAR_RENDERED}/pictures
+                   COMMAND ${CMAKE_COMMAND} -E touch ${VEXAR_RENDERED}/made
+                   DEPENDS ${VEXAR_PICTURES} ${CMAKE_SOURCE_DIR}/tools/render_title_pictures.sh VERBATIM)
+add_custom_target(vexar_rendered_pictures ALL DEPENDS ${VEXAR_RENDERED}/made)
+add_dependencies(vexar_rendered_pictures vexar vexar_pictures)
+install(DIRECTORY ${VEXAR_RENDERED}/pictures/ DESTINATION ${VEXAR_INSTALL_ASSETSDIR}/pictures/rendered)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/vexar.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
         RENAME ${VEXAR_APP_ID}.desktop)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/vexar.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps

@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <array>
@@ -22,7 +23,7 @@ QString cacheFolder() {
 }
 
 // The file's name: a digest of the picture's content and of everything the pixels depend on.
-QString keptPath(const QString& svgFile, QSize size, QRgb ground, QImage::Format format) {
+QString keptName(const QString& svgFile, QSize size, QRgb ground, QImage::Format format) {
     QFile svg(svgFile);
     if (!svg.open(QIODevice::ReadOnly)) {
         return {};
@@ -33,20 +34,13 @@ QString keptPath(const QString& svgFile, QSize size, QRgb ground, QImage::Format
                                                   std::uint32_t(size.height()), std::uint32_t(ground),
                                                   std::uint32_t(format)};
     digest.addData(QByteArrayView(reinterpret_cast<const char*>(parameters.data()), sizeof parameters));
-    return cacheFolder() + u'/' + QString::fromLatin1(digest.result().toHex()) + QStringLiteral(".pixels");
+    return QString::fromLatin1(digest.result().toHex()) + QStringLiteral(".pixels");
 }
 
-QImage::Format formatOver(QRgb ground) {
-    return qAlpha(ground) == 255 ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
-}
-
-}  // namespace
-
-QImage cachedPicture(const QString& svgFile, QSize size, QRgb ground) {
-    const QImage::Format format = formatOver(ground);
-    const QString path = keptPath(svgFile, size, ground, format);
+// The image kept in the file, when it is one of that size and format read whole.
+QImage readKept(const QString& path, QSize size, QImage::Format format) {
     QFile file(path);
-    if (path.isEmpty() || size.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly)) {
         return {};
     }
     std::array<std::uint32_t, 4> header{};
@@ -62,14 +56,33 @@ QImage cachedPicture(const QString& svgFile, QSize size, QRgb ground) {
     return image;
 }
 
+QImage::Format formatOver(QRgb ground) {
+    return qAlpha(ground) == 255 ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
+}
+
+}  // namespace
+
+QImage cachedPicture(const QString& svgFile, QSize size, QRgb ground) {
+    const QImage::Format format = formatOver(ground);
+    const QString name = keptName(svgFile, size, ground, format);
+    if (name.isEmpty() || size.isEmpty()) {
+        return {};
+    }
+    const QImage kept = readKept(cacheFolder() + u'/' + name, size, format);
+    return kept.isNull()
+               ? readKept(QFileInfo(svgFile).path() + QStringLiteral("/rendered/") + name, size, format)
+               : kept;
+}
+
 void keepPicture(const QString& svgFile, QRgb ground, const QImage& image) {
     if (image.isNull() || image.format() != formatOver(ground)) {
         return;
     }
-    const QString path = keptPath(svgFile, image.size(), ground, image.format());
-    if (path.isEmpty() || !QDir().mkpath(cacheFolder())) {
+    const QString name = keptName(svgFile, image.size(), ground, image.format());
+    if (name.isEmpty() || !QDir().mkpath(cacheFolder())) {
         return;
     }
+    const QString path = cacheFolder() + u'/' + name;
     // Written whole under another name and then renamed: a program starting meanwhile finds either
     // the whole image or none.
     QSaveFile file(path);

@@ -13,8 +13,9 @@ namespace vexar {
 // file holds (not its name or date: an updated picture is rendered afresh), the image's size and the
 // ground it lies on. Both work on any thread.
 
-// The image kept for the file at that size over that ground; a null image when none is kept, or the
-// kept one cannot be read whole.
+// The image kept for the file at that size over that ground; else the one the program was shipped
+// with, rendered ahead in the folder "rendered" beside the SVG file (tools/render_title_pictures.sh); a
+// null image when there is neither, or it cannot be read whole.
 QImage cachedPicture(const QString& svgFile, QSize size, QRgb ground);
 
 // Keeps the image rendered from the file over that ground; a folder that cannot be written leaves

@@ -36,6 +36,20 @@ for arguments in "--bogus" "--log" "--log= " "extra-word" "--csv x.csv"; do
     [[ -s "$E2E_TMP/err" && ! -s "$E2E_TMP/out" ]] || e2e_fail "'vexar $arguments' said nothing on stderr"
 done
 
+# A pupil's first start on a display of a size the package has rendered the title screen's pictures
+# for (this one) shows them all (its green is mostly the background picture's, not the plain ground)
+# without rendering any: nothing goes into the pupil's picture cache.
+ls "$PREFIX"/share/vexar/pictures/rendered/*.pixels >/dev/null || e2e_fail "no rendered pictures installed"
+e2e_start_trainer "$VEXAR"
+e2e_screenshot "$E2E_TMP/first.png"
+kill "$E2E_TRAINER_PID"
+wait "$E2E_TRAINER_PID" 2>/dev/null || true
+plain=$(convert "$E2E_TMP/first.png" -fill black +opaque '#00c000' -fill white -opaque '#00c000' \
+    -format '%[fx:mean]' info:)
+awk -v p="$plain" 'BEGIN { exit !(p < 0.25) }' || e2e_fail "the first start's title screen is plain green ($plain)"
+[[ -z $(find "$E2E_TMP/home/cache" -name '*.pixels' 2>/dev/null) ]] ||
+    e2e_fail "the first start rendered pictures the package has: $(ls "$E2E_TMP/home/cache/vexar/pictures")"
+
 # The title screen's background, swapped in the installed tree for a plain magenta one, shows: the
 # pictures come from the tree the program is in.
 cat >"$PREFIX/share/vexar/pictures/background_title.svg" <<'SVG'

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "engine/colors.h"
+#include "engine/picture_cache.h"
 #include "engine/svg_canvas.h"
 #include "fresh_folders.h"
 #include "picture_canvas.h"
@@ -152,6 +153,41 @@ class PictureCacheTest : public QObject {
 
         QVERIFY(!shownOnceRendered(assetPath(QStringLiteral("pictures/exit.svg")), QSize(80, 80)).isNull());
         QCOMPARE(keptFiles(cacheHome_).size(), 2);
+    }
+
+    // A picture the program was shipped with, rendered ahead into the folder "rendered" beside its SVG,
+    // is drawn in the first frame of a first start: nothing is rendered, nothing kept. It stands only
+    // for the content it was rendered from. (The shipped image here is plain red, which no rendering of
+    // the SVG gives.)
+    void aShippedPictureIsDrawnInTheFirstFrameOfAFirstStart() {
+        const QString folder = folders_.next();
+        const QString picture = folder + QStringLiteral("/picture.svg");
+        QVERIFY(copy(assetPath(QStringLiteral("pictures/title_right.svg")), picture));
+        const QSize size(120, 90);
+        const QRgb green = fromBgr(bgr::kGreen);
+        QImage red(size, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        const QString shipping = folders_.next();
+        qputenv("XDG_CACHE_HOME", shipping.toLocal8Bit());
+        keepPicture(picture, green, red);
+        QCOMPARE(keptFiles(shipping).size(), 1);
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/rendered")));
+        QVERIFY(QFile::rename(shipping + QStringLiteral("/vexar/pictures/") + keptFiles(shipping).first(),
+                              folder + QStringLiteral("/rendered/") + keptFiles(shipping).first()));
+        qputenv("XDG_CACHE_HOME", cacheHome_.toLocal8Bit());
+
+        {
+            Canvas first(picture, size, green);
+            QCOMPARE(pixelsOf(first), red);
+        }
+        letPicturesBeKept();
+        QCOMPARE(keptFiles(cacheHome_), QStringList());
+
+        QVERIFY(copy(assetPath(QStringLiteral("pictures/title_left.svg")), picture));
+        const QImage shown = shownOnceRendered(picture, size, green);
+        QVERIFY(!shown.isNull());
+        QVERIFY(shown.pixel(60, 45) != red.pixel(60, 45));
+        QCOMPARE(keptFiles(cacheHome_).size(), 1);
     }
 
     // A picture file that is missing or no SVG leaves the canvas plain, and nothing of it is kept: a
