@@ -65,6 +65,7 @@ e2e_start_display() {
                 "--method org.freedesktop.impl.portal.PermissionStore.SetPermission" \
                 "gnome true shortcuts-inhibitor vexar.desktop \"['GRANTED']\" >/dev/null || exit 1"
         fi
+        echo "echo \"\$DBUS_SESSION_BUS_ADDRESS\" >\"$run/session-bus\""
         echo "exec ${compositor[*]}"
     } >"$run/session.sh"
     env -i PATH="$PATH" DISPLAY="$x11_display" XDG_RUNTIME_DIR="$run" HOME="$run" XDG_DATA_HOME="$run/data" \
@@ -84,9 +85,23 @@ e2e_start_display() {
     done
     ((tries < 100)) || e2e_fail "$name's window did not appear"
     if [[ -n "${E2E_GNOME_SHELL:-}" ]]; then
-        # GNOME Shell starts in its overview; Escape leaves it for the empty desktop.
-        sleep 2
-        xdotool key Escape
+        # GNOME Shell starts in its overview once it is up, on a busy machine well after its window
+        # appears; Escape then leaves it for the empty desktop. The shell tells on its bus.
+        local overview shown=""
+        for ((tries = 0; tries < 60; tries++)); do
+            overview=$(DBUS_SESSION_BUS_ADDRESS=$(cat "$run/session-bus") gdbus call --session \
+                --dest org.gnome.Shell --object-path /org/gnome/Shell \
+                --method org.freedesktop.DBus.Properties.Get org.gnome.Shell OverviewActive 2>/dev/null) ||
+                overview=""
+            if [[ "$overview" == "(<true>,)" ]]; then
+                shown=1
+                xdotool key Escape
+            elif [[ -n "$shown" && "$overview" == "(<false>,)" ]]; then
+                break
+            fi
+            sleep 0.25
+        done
+        [[ -n "$shown" ]] || e2e_fail "GNOME Shell never showed its overview: $(tail -n 5 "$E2E_TMP/mutter.out")"
     fi
     # The pointer rests in a corner, where it hides the least, and the first frame of the ground is
     # drawn before it is kept.
