@@ -1,3 +1,4 @@
+#include <QSet>
 #include <QTest>
 #include <random>
 
@@ -268,18 +269,19 @@ class DictatedSymbolTest : public QObject {
         QFETCH(QStringList, order);
         Trainer trainer;
         ExerciseForm* form = ExerciseDriver(trainer).open(level, QStringLiteral("5"));
-        const QHash<QWidget*, QString> names{
-            {form->keyReceiver, "Command26"}, {form->typingBox, "Text1"},
-            {form->spareBox, "Text2"},        {form->targetButton, "Command2"},
-            {form->startButton, "Command22"}, {form->resultButton, "Command1"}};
-        QCOMPARE(names.value(QApplication::focusWidget()), order.first());
-        QStringList chain;
+        // The screen's controls go by the names its design gives them, which each carries.
+        const QSet<QString> designed(order.begin(), order.end());
+        const auto isDesigned = [&](const QWidget* widget) {
+            return form->isAncestorOf(widget) && designed.contains(widget->objectName());
+        };
         QWidget* widget = QApplication::focusWidget();
+        QVERIFY(widget && isDesigned(widget));
+        QStringList chain;
         for (int i = 0; i < order.size(); ++i) {
-            chain << names.value(widget);
+            chain << widget->objectName();
             do {
                 widget = widget->nextInFocusChain();
-            } while (!names.contains(widget));
+            } while (!isDesigned(widget));
         }
         QCOMPARE(chain, order);
     }
