@@ -119,6 +119,14 @@ Pictures& startedPictures() {
 
 void finishJob(const std::shared_ptr<PictureJob>& job);
 
+// The job is no longer the one on its way for its picture (a newer one may be).
+void forgetJob(const PictureJob& job) {
+    Pictures& all = pictures();
+    if (all.onTheirWay.value(job.key).get() == &job) {
+        all.onTheirWay.remove(job.key);
+    }
+}
+
 void makePicture(const std::shared_ptr<PictureJob>& job, QObject* news) {
     const PictureKey& key = job->key;
     QImage image = cachedPicture(key.file, key.size, key.ground);
@@ -162,11 +170,8 @@ std::shared_ptr<const QPixmap> pictureOf(PictureJob& job, std::chrono::steady_cl
     auto picture = std::make_shared<const QPixmap>(QPixmap::fromImage(job.image, Qt::NoOpaqueDetection));
     job.picture = picture;
     // From now on the picture is found among those shown, for as long as a canvas holds it.
-    Pictures& all = pictures();
-    all.shown.insert(job.key, picture);
-    if (all.onTheirWay.value(job.key).get() == &job) {
-        all.onTheirWay.remove(job.key);
-    }
+    pictures().shown.insert(job.key, picture);
+    forgetJob(job);
     return picture;
 }
 
@@ -174,10 +179,7 @@ std::shared_ptr<const QPixmap> pictureOf(PictureJob& job, std::chrono::steady_cl
 // picture rendered now is kept for the next start. A canvas that set the job on its way holds it until
 // it paints.
 void finishJob(const std::shared_ptr<PictureJob>& job) {
-    Pictures& all = pictures();
-    if (all.onTheirWay.value(job->key) == job) {
-        all.onTheirWay.remove(job->key);
-    }
+    forgetJob(*job);
     if (job->toKeep) {
         pictureKeepingThread().start([file = job->key.file, ground = job->key.ground, image = job->image] {
             // Only when nothing else wants the processor: the screen that has just been shown is
