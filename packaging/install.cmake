@@ -27,6 +27,7 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${VEXAR_INSTALL_ASSETS
 # have most: a pupil's very first start reads them from beside the SVGs instead of rendering them
 # (engine/picture_cache.h). They are made again only when a picture changes.
 file(GLOB VEXAR_PICTURES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/pictures/*.svg)
+# A program run from the build tree finds them there too (platform/files/program_tree.h).
 set(VEXAR_RENDERED ${CMAKE_BINARY_DIR}/rendered-pictures)
 add_custom_command(OUTPUT ${VEXAR_RENDERED}/made
                    COMMAND ${CMAKE_SOURCE_DIR}/tools/render_title_pictures.sh $<TARGET_FILE:vexar> ${VEXAR_RENDERED}/pictures

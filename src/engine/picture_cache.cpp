@@ -1,5 +1,6 @@
 #include "engine/picture_cache.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -8,6 +9,8 @@
 
 #include <array>
 #include <cstdint>
+
+#include "platform/files/program_tree.h"
 
 namespace vexar {
 namespace {
@@ -68,10 +71,18 @@ QImage cachedPicture(const QString& svgFile, QSize size, QRgb ground) {
     if (name.isEmpty() || size.isEmpty()) {
         return {};
     }
-    const QImage kept = readKept(cacheFolder() + u'/' + name, size, format);
-    return kept.isNull()
-               ? readKept(QFileInfo(svgFile).path() + QStringLiteral("/rendered/") + name, size, format)
-               : kept;
+    // The user's own, then those shipped beside the SVG file, then those of the build tree the program
+    // runs from.
+    static const QString builtAhead = ProgramTree::renderedPicturesOf(QCoreApplication::applicationDirPath());
+    for (const QString& folder :
+         {cacheFolder(), QFileInfo(svgFile).path() + QStringLiteral("/rendered"), builtAhead}) {
+        if (!folder.isEmpty()) {
+            if (QImage kept = readKept(folder + u'/' + name, size, format); !kept.isNull()) {
+                return kept;
+            }
+        }
+    }
+    return {};
 }
 
 void keepPicture(const QString& svgFile, QRgb ground, const QImage& image) {

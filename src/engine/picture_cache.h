@@ -14,8 +14,9 @@ namespace vexar {
 // ground it lies on. Both work on any thread.
 
 // The image kept for the file at that size over that ground; else the one the program was shipped
-// with, rendered ahead in the folder "rendered" beside the SVG file (tools/render_title_pictures.sh); a
-// null image when there is neither, or it cannot be read whole.
+// with, rendered ahead in the folder "rendered" beside the SVG file (tools/render_title_pictures.sh), or
+// in a build tree in the build's own folder of them; a null image when there is none, or it cannot be
+// read whole.
 QImage cachedPicture(const QString& svgFile, QSize size, QRgb ground);
 
 // Keeps the image rendered from the file over that ground; a folder that cannot be written leaves

@@ -42,4 +42,11 @@ QStringList ProgramTree::moduleFolders(const QString& binaryDir) {
     return folders;
 }
 
+QString ProgramTree::renderedPicturesOf(const QString& binaryDir) {
+    // As packaging/install.cmake makes them, by and for the trainer at the tree's top.
+    return QFileInfo(QDir(binaryDir).filePath(QString::fromLatin1(buildTreeMarker))).isFile()
+               ? QDir(binaryDir).filePath(QStringLiteral("rendered-pictures/pictures"))
+               : QString();
+}
+
 }  // namespace vexar

@@ -24,6 +24,11 @@ struct ProgramTree {
     // Where the modules are looked for, in order: beside the executable, the installed tree's library
     // folder, then the build tree's top.
     static QStringList moduleFolders(const QString& binaryDir);
+    // The folder of the pictures the build rendered ahead (tools/render_title_pictures.sh) for the
+    // program at the top of a build tree, which keeps them apart from the source's assets; empty for
+    // any other program (an installed tree has them beside its SVG files; the tests' programs render
+    // their own).
+    static QString renderedPicturesOf(const QString& binaryDir);
 };
 
 }  // namespace vexar

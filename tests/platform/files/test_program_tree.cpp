@@ -33,26 +33,29 @@ class TestProgramTree : public QObject {
         QTest::addColumn<QString>("marker");
         QTest::addColumn<QString>("lastAssets");
         QTest::addColumn<QString>("lastModules");
+        QTest::addColumn<QString>("renderedPictures");  // those the build rendered for its trainer
         const QString none;
-        QTest::newRow("installed: no build tree") << "prefix/bin" << none << none << none;
+        QTest::newRow("installed: no build tree") << "prefix/bin" << none << none << none << none;
         QTest::newRow("the build tree's top") << "build"
                                               << "build"
                                               << "@/build/source/assets"
-                                              << "@/build";
+                                              << "@/build"
+                                              << "@/build/rendered-pictures/pictures";
         QTest::newRow("a test two folders down in it") << "build/tests/wayland"
                                                        << "build"
                                                        << "@/build/source/assets"
-                                                       << "@/build";
+                                                       << "@/build" << none;
         QTest::newRow("the nearest marker above") << "outer/build/bench"
                                                   << "outer/build"
                                                   << "@/outer/build/source/assets"
-                                                  << "@/outer/build";
+                                                  << "@/outer/build" << none;
     }
     void theFoldersFollowTheTreeTheProgramIsIn() {
         QFETCH(QString, binary);
         QFETCH(QString, marker);
         QFETCH(QString, lastAssets);
         QFETCH(QString, lastModules);
+        QFETCH(QString, renderedPictures);
         QTemporaryDir scratch;
         const QString binaryDir = scratch.filePath(binary);
         QVERIFY(QDir().mkpath(binaryDir));
@@ -78,6 +81,8 @@ class TestProgramTree : public QObject {
             QCOMPARE(assets.last(), resolved(lastAssets));
             QCOMPARE(modules.last(), resolved(lastModules));
         }
+        QCOMPARE(ProgramTree::renderedPicturesOf(binaryDir),
+                 renderedPictures.isNull() ? QString() : resolved(renderedPictures));
     }
 
     void anInstalledProgramWithoutItsFilesNamesOnlyItsOwnTree() {
