@@ -16,11 +16,10 @@ E2E_SYSTEM_BUS_PID=""
 E2E_PACKAGING="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../../packaging" && pwd)"
 readonly E2E_PACKAGING
 
-# The compositor's session runs in a process group of its own, led by the process started here: the
-# services its bus started (the permission store, dconf, the accessibility bus) end with it.
+# Ends the compositor's session and the system bus, then cleans up as on a bare X display.
 e2e_stop_compositor_then_clean_up() {
     local status=$?
-    [[ -n "$E2E_COMPOSITOR_PID" ]] && kill -- "-$E2E_COMPOSITOR_PID" 2>/dev/null || true
+    [[ -z "$E2E_COMPOSITOR_PID" ]] || e2e_stop_compositor
     [[ -n "$E2E_SYSTEM_BUS_PID" ]] && kill "$E2E_SYSTEM_BUS_PID" 2>/dev/null || true
     e2e_cleanup "$status"
 }
@@ -28,7 +27,6 @@ e2e_stop_compositor_then_clean_up() {
 # Starts Xvfb with a US-only keymap, then mutter nested on it with one output of the display's size,
 # and keeps a screenshot of mutter's own empty ground to tell it from the trainer's screens.
 e2e_start_display() {
-    local x11_display
     E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/vexar-e2e.XXXXXX")
     trap e2e_stop_compositor_then_clean_up EXIT
     Xvfb -displayfd 3 -screen 0 "${E2E_WIDTH}x${E2E_HEIGHT}x24" -noreset -nolisten tcp \
@@ -41,16 +39,38 @@ e2e_start_display() {
         sleep 0.1
     done
     [[ -s "$E2E_TMP/display" ]] || e2e_fail "Xvfb gave no display number"
-    x11_display=":$(head -n1 "$E2E_TMP/display")"
-    export DISPLAY=$x11_display
+    export DISPLAY=":$(head -n1 "$E2E_TMP/display")"
     setxkbmap -layout us
 
+    [[ -n "${E2E_GNOME_SHELL:-}" ]] && e2e_start_system_bus
+    # Now and then GNOME Shell hangs in its own start-up, its window up but nothing drawn in it and
+    # no call on its bus answered (its last words: the accessibility registry is running); a shell
+    # started afresh comes up. Each start's output is kept beside the others.
+    local start
+    for ((start = 1; ; start++)); do
+        e2e_start_compositor && break
+        cp "$E2E_TMP/mutter.out" "$E2E_TMP/mutter-hung-$start.out"
+        ((start < 3)) || e2e_fail "GNOME Shell hung in each of $start starts: $(tail -n 3 "$E2E_TMP/mutter.out")"
+        echo "GNOME Shell hung in its start-up; starting it again" >&2
+        e2e_stop_compositor
+    done
+    # The pointer rests in a corner, where it hides the least, and the first frame of the ground is
+    # drawn before it is kept.
+    xdotool mousemove "$((E2E_WIDTH - 1))" "$((E2E_HEIGHT - 1))"
+    sleep 1
+    e2e_screenshot "$E2E_TMP/ground.png"
+}
+
+# Starts the compositor's session (mutter, or GNOME Shell for E2E_GNOME_SHELL) on the X display and
+# waits until it is up: its Wayland socket made, its window on the display, and GNOME Shell past its
+# start-up overview on the empty desktop. Fails (status 1) only where GNOME Shell does not come up.
+e2e_start_compositor() {
     local run="$E2E_TMP/mutter" compositor=(mutter --nested --wayland --no-x11) name=mutter system_bus=()
+    rm -rf "$run"
     mkdir -p "$run"
     chmod 700 "$run"
     if [[ -n "${E2E_GNOME_SHELL:-}" ]]; then
         compositor=(gnome-shell --nested --wayland) name=gnome-shell
-        e2e_start_system_bus
         system_bus=(DBUS_SYSTEM_BUS_ADDRESS="unix:path=$E2E_TMP/system_bus_socket")
         # The shell knows the trainer's window by its menu entry, as where the package is installed;
         # the entry counts only where its program is found (E2E_BINARY, the trainer under test).
@@ -60,7 +80,7 @@ e2e_start_display() {
     # The session bus is the compositor's alone; the permission store starts on it when asked.
     {
         if [[ -n "${E2E_GRANT_SHORTCUTS:-}" ]]; then
-            echo "gdbus call --session --dest org.freedesktop.impl.portal.PermissionStore" \
+            echo "gdbus call --session --timeout 20 --dest org.freedesktop.impl.portal.PermissionStore" \
                 "--object-path /org/freedesktop/impl/portal/PermissionStore" \
                 "--method org.freedesktop.impl.portal.PermissionStore.SetPermission" \
                 "gnome true shortcuts-inhibitor vexar.desktop \"['GRANTED']\" >/dev/null || exit 1"
@@ -68,10 +88,11 @@ e2e_start_display() {
         echo "echo \"\$DBUS_SESSION_BUS_ADDRESS\" >\"$run/session-bus\""
         echo "exec ${compositor[*]}"
     } >"$run/session.sh"
-    env -i PATH="$PATH" DISPLAY="$x11_display" XDG_RUNTIME_DIR="$run" HOME="$run" XDG_DATA_HOME="$run/data" \
+    env -i PATH="$PATH" DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$run" HOME="$run" XDG_DATA_HOME="$run/data" \
         "${system_bus[@]}" MUTTER_DEBUG_DUMMY_MODE_SPECS="${E2E_WIDTH}x${E2E_HEIGHT}" \
         setsid dbus-run-session -- bash "$run/session.sh" >"$E2E_TMP/mutter.out" 2>&1 &
     E2E_COMPOSITOR_PID=$!
+    local tries
     for ((tries = 0; tries < 100; tries++)); do
         [[ -S "$run/wayland-0" ]] && break
         kill -0 "$E2E_COMPOSITOR_PID" 2>/dev/null || e2e_fail "$name did not start: $(cat "$E2E_TMP/mutter.out")"
@@ -84,30 +105,43 @@ e2e_start_display() {
         sleep 0.1
     done
     ((tries < 100)) || e2e_fail "$name's window did not appear"
-    if [[ -n "${E2E_GNOME_SHELL:-}" ]]; then
-        # GNOME Shell starts in its overview once it is up, on a busy machine well after its window
-        # appears; Escape then leaves it for the empty desktop. The shell tells on its bus.
-        local overview shown=""
-        for ((tries = 0; tries < 60; tries++)); do
-            overview=$(DBUS_SESSION_BUS_ADDRESS=$(cat "$run/session-bus") gdbus call --session \
-                --dest org.gnome.Shell --object-path /org/gnome/Shell \
-                --method org.freedesktop.DBus.Properties.Get org.gnome.Shell OverviewActive 2>/dev/null) ||
-                overview=""
-            if [[ "$overview" == "(<true>,)" ]]; then
-                shown=1
-                xdotool key Escape
-            elif [[ -n "$shown" && "$overview" == "(<false>,)" ]]; then
-                break
-            fi
-            sleep 0.25
-        done
-        [[ -n "$shown" ]] || e2e_fail "GNOME Shell never showed its overview: $(tail -n 5 "$E2E_TMP/mutter.out")"
-    fi
-    # The pointer rests in a corner, where it hides the least, and the first frame of the ground is
-    # drawn before it is kept.
-    xdotool mousemove "$((E2E_WIDTH - 1))" "$((E2E_HEIGHT - 1))"
-    sleep 1
-    e2e_screenshot "$E2E_TMP/ground.png"
+    [[ -z "${E2E_GNOME_SHELL:-}" ]] || e2e_leave_gnome_overview "$(cat "$run/session-bus")"
+}
+
+# GNOME Shell starts in its overview once it is up, on a busy machine well after its window appears;
+# Escape then leaves it for the empty desktop. The shell tells on its session bus (the address
+# given). Fails (status 1) where the shell has not shown its overview within 30 s.
+e2e_leave_gnome_overview() {
+    local bus=$1 overview shown="" deadline=$((SECONDS + 30))
+    while ((SECONDS < deadline)); do
+        overview=$(DBUS_SESSION_BUS_ADDRESS=$bus gdbus call --session --timeout 2 \
+            --dest org.gnome.Shell --object-path /org/gnome/Shell \
+            --method org.freedesktop.DBus.Properties.Get org.gnome.Shell OverviewActive 2>/dev/null) ||
+            overview=""
+        if [[ "$overview" == "(<true>,)" ]]; then
+            shown=1
+            xdotool key Escape
+        elif [[ -n "$shown" && "$overview" == "(<false>,)" ]]; then
+            return 0
+        fi
+        sleep 0.25
+    done
+    [[ -z "$shown" ]] || e2e_fail "GNOME Shell did not leave its overview for Escape"
+    return 1
+}
+
+# Ends the compositor's session: the services its bus started (the permission store, dconf, the
+# accessibility bus) are in its process group and end with it.
+e2e_stop_compositor() {
+    kill -- "-$E2E_COMPOSITOR_PID" 2>/dev/null || true
+    local tries
+    for ((tries = 0; tries < 50; tries++)); do
+        ps --no-headers -o stat --sid "$E2E_COMPOSITOR_PID" | grep -qv '^Z' || break
+        sleep 0.1
+    done
+    kill -KILL -- "-$E2E_COMPOSITOR_PID" 2>/dev/null || true
+    wait "$E2E_COMPOSITOR_PID" 2>/dev/null || true
+    E2E_COMPOSITOR_PID=""
 }
 
 # How many lines of GNOME's question for the shortcuts the screen shows, read as a user reads them
