@@ -29,19 +29,7 @@ e2e_stop_compositor_then_clean_up() {
 e2e_start_display() {
     E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/vexar-e2e.XXXXXX")
     trap e2e_stop_compositor_then_clean_up EXIT
-    Xvfb -displayfd 3 -screen 0 "${E2E_WIDTH}x${E2E_HEIGHT}x24" -noreset -nolisten tcp \
-        3>"$E2E_TMP/display" >"$E2E_TMP/xvfb.out" 2>&1 &
-    E2E_DISPLAY_PID=$!
-    local tries
-    for ((tries = 0; tries < 100; tries++)); do
-        [[ -s "$E2E_TMP/display" ]] && break
-        kill -0 "$E2E_DISPLAY_PID" 2>/dev/null || e2e_fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.out")"
-        sleep 0.1
-    done
-    [[ -s "$E2E_TMP/display" ]] || e2e_fail "Xvfb gave no display number"
-    export DISPLAY=":$(head -n1 "$E2E_TMP/display")"
-    setxkbmap -layout us
-
+    e2e_start_xvfb
     [[ -n "${E2E_GNOME_SHELL:-}" ]] && e2e_start_system_bus
     # Now and then GNOME Shell hangs in its own start-up, its window up but nothing drawn in it and
     # no call on its bus answered (its last words: the accessibility registry is running); a shell

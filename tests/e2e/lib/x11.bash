@@ -53,11 +53,17 @@ e2e_cleanup() {
     exit "$status"
 }
 
-# Makes the test's folder and starts Xvfb on a display number it picks itself (-displayfd), with a
-# US-only keymap: the trainer must make Russian letters out of the physical keys on its own.
+# Makes the test's folder and starts its X display.
 e2e_start_display() {
     E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/vexar-e2e.XXXXXX")
     trap e2e_cleanup EXIT
+    e2e_start_xvfb
+}
+
+# Starts Xvfb of the test's size on a display number it picks itself (-displayfd), with a US-only
+# keymap (the trainer must make Russian letters out of the physical keys on its own), and points
+# DISPLAY at it.
+e2e_start_xvfb() {
     Xvfb -displayfd 3 -screen 0 "${E2E_WIDTH}x${E2E_HEIGHT}x24" -noreset -nolisten tcp \
         3>"$E2E_TMP/display" >"$E2E_TMP/xvfb.out" 2>&1 &
     E2E_DISPLAY_PID=$!
