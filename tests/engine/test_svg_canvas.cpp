@@ -127,8 +127,7 @@ class SvgCanvasTest : public QObject {
         QFETCH(double, resolution);
         QFETCH(QRgb, ground);
         const QSize size(360, 300);
-        QImage expected(size, QImage::Format_ARGB32_Premultiplied);
-        expected.fill(Qt::transparent);
+        QImage expected;
         {
             Canvas settled(file, size, resolution, ground);
             expected = drawn(settled);
